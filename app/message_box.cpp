@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: MIT
+#include "app/message_box.h"
+
+#include <QMessageBox>
+
+namespace app {
+
+void ShowStop(QWidget* parent, const QString& text) {
+    QMessageBox box(QMessageBox::Critical, QString::fromLatin1(kProgramTitle), text,
+                    QMessageBox::Ok, parent);
+    box.setObjectName(QStringLiteral("StopBox"));
+    box.exec();
+}
+
+bool AskYesNo(QWidget* parent, const QString& text, const QString& title) {
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setObjectName(QStringLiteral("QuestionBox"));
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+}  // namespace app

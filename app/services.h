@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <filesystem>
+#include <functional>
+
+#include "ledger/ledger_store.h"
+#include "ledger/regional_settings.h"
+
+namespace app {
+
+// What the windows and the report need from outside themselves, passed down from main():
+// the ledger in the start directory and the source of the regional settings, read afresh at
+// every call (tests install fixed settings here).
+struct Services {
+    explicit Services(const std::filesystem::path& directory);
+
+    ledger::LedgerStore store;
+    std::function<ledger::RegionalSettings()> regional;
+};
+
+}  // namespace app

@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: MIT
+#include "ledger/ledger_error.h"
+
+namespace ledger {
+
+const char* KindName(ErrorKind kind) noexcept {
+    switch (kind) {
+        case ErrorKind::TypeMismatch:
+            return "Type mismatch";
+        case ErrorKind::Overflow:
+            return "Overflow";
+        case ErrorKind::FileNotFound:
+            return "File not found";
+        case ErrorKind::ReadPastEnd:
+            return "Input past end of file";
+        case ErrorKind::FileAccess:
+            return "File access error";
+        case ErrorKind::BadFileFormat:
+            return "Bad file format";
+        case ErrorKind::LedgerInUse:
+            return "Ledger already open";
+        case ErrorKind::DamagedLedger:
+            return "Damaged ledger";
+    }
+    return "Error";
+}
+
+void ThrowLedgerError(ErrorKind kind, const std::string& detail) {
+    throw LedgerError(kind, std::string(KindName(kind)) + ": " + detail);
+}
+
+}  // namespace ledger

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace ledger {
+
+// What went wrong. The first two come from the conversions and the arithmetic, the others from
+// the ledger files.
+enum class ErrorKind {
+    TypeMismatch,   // a text is not a number of the required form
+    Overflow,       // a value does not fit its target kind
+    FileNotFound,   // a ledger file to be read does not exist
+    ReadPastEnd,    // a ledger file ends before all the fields a reader needs
+    FileAccess,     // a ledger file cannot be opened, created, replaced or synced
+    BadFileFormat,  // a ledger file holds a field too long to be a value the program wrote
+    LedgerInUse,    // another copy of the program holds the ledger directory
+    DamagedLedger,  // one of the two ledger files exists without the other
+};
+
+// The one error type of the core. what() is the text the user reads: it names the kind and,
+// for file errors, the file's full path and the operating system's reason.
+class LedgerError : public std::runtime_error {
+public:
+    LedgerError(ErrorKind kind, const std::string& message)
+        : std::runtime_error(message), kind_(kind) {}
+
+    [[nodiscard]] ErrorKind Kind() const noexcept { return kind_; }
+
+private:
+    ErrorKind kind_;
+};
+
+// Throws LedgerError{kind} with the kind's name in front of detail:
+// (Overflow, "40000 does not fit a 16-bit integer") -> "Overflow: 40000 does not fit ..."
+[[noreturn]] void ThrowLedgerError(ErrorKind kind, const std::string& detail);
+
+// The name that starts every message of that kind: Overflow -> "Overflow".
+[[nodiscard]] const char* KindName(ErrorKind kind) noexcept;
+
+}  // namespace ledger

@@ -1,0 +1,447 @@
+// SPDX-License-Identifier: MIT
+#include "ledger/ledger_store.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "ledger/ledger_error.h"
+#include "ledger/number_parsing.h"
+#include "ledger/number_text.h"
+
+namespace ledger {
+namespace fs = std::filesystem;
+namespace {
+
+// Temporaries sit beside the file they replace. A commit's ".new" files follow the protocol
+// that Recover() knows; a single write's ".tmp" file is simply discarded after a crash.
+constexpr std::string_view kCommitSuffix = ".new";
+constexpr std::string_view kSingleSuffix = ".tmp";
+
+// No value the program writes comes near this; a longer field is not a ledger file's.
+constexpr std::size_t kMaxField = 4096;
+
+[[noreturn]] void ThrowFileError(ErrorKind kind, const fs::path& file, int error) {
+    std::string detail = file.string();
+    if (error != 0) detail += ": " + std::system_category().message(error);
+    ThrowLedgerError(kind, detail);
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    [[nodiscard]] int Get() const { return fd_; }
+    // Closes now so that a failing close (a delayed write error) is seen.
+    int Close() {
+        const int result = ::close(fd_);
+        fd_ = -1;
+        return result;
+    }
+
+private:
+    int fd_;
+};
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+    auto lower = [](char c) {
+        return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+bool Exists(const fs::path& file) {
+    struct stat info {};
+    return ::lstat(file.c_str(), &info) == 0;
+}
+
+// Reads delimited fields from the start of a file, a buffer at a time, so that a reader costs
+// the same whatever follows the fields it needs.
+class FieldReader {
+public:
+    struct Field {
+        std::string text;
+        bool quoted = false;
+    };
+
+    explicit FieldReader(const fs::path& file)
+        : file_(file), fd_(::open(file.c_str(), O_RDONLY | O_CLOEXEC)) {
+        if (fd_.Get() < 0) {
+            const int error = errno;
+            ThrowFileError(error == ENOENT ? ErrorKind::FileNotFound : ErrorKind::FileAccess, file,
+                           error == ENOENT ? 0 : error);
+        }
+        struct stat info {};
+        if (::fstat(fd_.Get(), &info) == 0 && S_ISDIR(info.st_mode))
+            ThrowFileError(ErrorKind::FileAccess, file, EISDIR);
+    }
+
+    // A field ends at a comma or a line end (CR LF, LF or CR); blanks before it are skipped. A
+    // field that opens with a double quote runs to the next one and is text. After a line end,
+    // the end of the file means no further field; after a comma, an empty one.
+    Field Next() {
+        std::optional<char> c = Peek();
+        if (!c && !afterComma_) ThrowFileError(ErrorKind::ReadPastEnd, file_, 0);
+        while (c && (*c == ' ' || *c == '\t')) {
+            Take();
+            c = Peek();
+        }
+        Field field;
+        if (c && *c == '"') {
+            Take();
+            field.quoted = true;
+            while ((c = Peek()) && *c != '"') Append(field, Take());
+            if (c) Take();
+            while ((c = Peek()) && !IsDelimiter(*c)) Take();  // anything after the quote
+        } else {
+            while ((c = Peek()) && !IsDelimiter(*c)) Append(field, Take());
+            field.text.erase(field.text.find_last_not_of(" \t") + 1);
+        }
+        afterComma_ = false;
+        if (c && *c == ',') {
+            Take();
+            afterComma_ = true;
+        } else if (c && *c == '\r') {
+            Take();
+            if ((c = Peek()) && *c == '\n') Take();
+        } else if (c) {
+            Take();
+        }
+        return field;
+    }
+
+private:
+    static bool IsDelimiter(char c) { return c == ',' || c == '\r' || c == '\n'; }
+
+    void Append(Field& field, char c) {
+        if (field.text.size() == kMaxField) {
+            ThrowLedgerError(ErrorKind::BadFileFormat,
+                             file_.string() + ": a field is longer than " +
+                                 std::to_string(kMaxField) + " characters");
+        }
+        field.text += c;
+    }
+
+    std::optional<char> Peek() {
+        if (at_ == size_ && !eof_) Fill();
+        if (at_ == size_) return std::nullopt;
+        return buffer_[at_];
+    }
+    char Take() { return buffer_[at_++]; }
+
+    void Fill() {
+        ssize_t got = 0;
+        do {
+            got = ::read(fd_.Get(), buffer_.data(), buffer_.size());
+        } while (got < 0 && errno == EINTR);
+        if (got < 0) ThrowFileError(ErrorKind::FileAccess, file_, errno);
+        at_ = 0;
+        size_ = static_cast<std::size_t>(got);
+        eof_ = got == 0;
+    }
+
+    fs::path file_;
+    FileDescriptor fd_;
+    std::array<char, 4096> buffer_{};
+    std::size_t at_ = 0, size_ = 0;
+    bool eof_ = false, afterComma_ = false;
+};
+
+// A count field: a field that is wholly a number becomes a double, a quoted one text, an
+// empty one the empty value, anything else text. A number beyond the double range stays text,
+// so the tally window can show it and a transaction reports the overflow.
+MixedValue CountFrom(const FieldReader::Field& field) {
+    if (field.quoted) return MixedValue::Text(field.text);
+    if (field.text.empty()) return {};
+    if (IsNumberText(field.text)) {
+        if (const std::optional<double> value = ParseDouble(field.text))
+            return MixedValue::Double(*value);
+    }
+    return MixedValue::Text(field.text);
+}
+
+std::string CountText(const MixedValue& count) {
+    switch (count.GetKind()) {
+        case MixedValue::Kind::Empty:
+            return {};
+        case MixedValue::Kind::Integer:
+            return std::to_string(count.AsInteger());
+        case MixedValue::Kind::Single:
+            return FileNumberText(static_cast<double>(count.AsSingle()), 15);
+        case MixedValue::Kind::Double:
+            return FileNumberText(count.AsDouble(), 15);
+        case MixedValue::Kind::Text:
+            return '"' + count.AsText() + '"';
+    }
+    return {};
+}
+
+std::string BalanceFileText(float balance) {
+    return FileNumberText(static_cast<double>(balance), 7) + "\r\n";
+}
+
+std::string TalliesFileText(const CoinTallies& tallies) {
+    std::string text;
+    for (const MixedValue* count :
+         {&tallies.dollars, &tallies.halfDollars, &tallies.quarters, &tallies.dimes}) {
+        text += CountText(*count) + "\r\n";
+    }
+    text += std::to_string(tallies.nickels) + "\r\n";
+    return text;
+}
+
+// Where a write really goes: `shown` is the ledger's name for the file (used in messages), `real`
+// the file that is replaced, behind any symbolic link, so the link itself is kept.
+struct WriteTarget {
+    fs::path shown;
+    fs::path real;
+    fs::path Temporary(std::string_view suffix) const {
+        return fs::path(real.string() + std::string(suffix));
+    }
+};
+
+WriteTarget TargetFor(const fs::path& shown) {
+    WriteTarget target{shown, shown};
+    std::error_code error;
+    if (fs::is_symlink(fs::symlink_status(shown, error))) {
+        const fs::path resolved = fs::weakly_canonical(shown, error);
+        if (!error) target.real = resolved;
+    }
+    return target;
+}
+
+// A file that exists but may not be written is not replaced, even though the directory would
+// allow a rename over it: the user made it read-only for a reason.
+void CheckWritable(const WriteTarget& target) {
+    struct stat info {};
+    if (::stat(target.real.c_str(), &info) != 0) return;  // it will be created
+    if (S_ISDIR(info.st_mode)) ThrowFileError(ErrorKind::FileAccess, target.shown, EISDIR);
+    if (::access(target.real.c_str(), W_OK) != 0)
+        ThrowFileError(ErrorKind::FileAccess, target.shown, errno);
+}
+
+// Writes `content` to `temporary`, flushed to the disk; on failure removes it and throws a file
+// access error naming the ledger file.
+void WriteDurably(const fs::path& temporary, const WriteTarget& target, std::string_view content) {
+    auto fail = [&](int error) {
+        ::unlink(temporary.c_str());
+        ThrowFileError(ErrorKind::FileAccess, target.shown, error);
+    };
+    FileDescriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (fd.Get() < 0) ThrowFileError(ErrorKind::FileAccess, target.shown, errno);
+    // The replacement keeps the permissions of the file it replaces.
+    struct stat info {};
+    if (::stat(target.real.c_str(), &info) == 0) ::fchmod(fd.Get(), info.st_mode & 07777);
+    while (!content.empty()) {
+        const ssize_t written = ::write(fd.Get(), content.data(), content.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) fail(written < 0 ? errno : ENOSPC);
+        content.remove_prefix(static_cast<std::size_t>(written));
+    }
+    if (::fsync(fd.Get()) != 0) fail(errno);
+    if (fd.Close() != 0) fail(errno);
+}
+
+void RenameInto(const fs::path& temporary, const WriteTarget& target) {
+    if (::rename(temporary.c_str(), target.real.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        ThrowFileError(ErrorKind::FileAccess, target.shown, error);
+    }
+}
+
+void SyncDirectory(const fs::path& directory, const WriteTarget& target) {
+    FileDescriptor fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.Get() < 0 || ::fsync(fd.Get()) != 0)
+        ThrowFileError(ErrorKind::FileAccess, target.shown, errno);
+}
+
+void ReplaceFile(const WriteTarget& target, std::string_view content) {
+    CheckWritable(target);
+    const fs::path temporary = target.Temporary(kSingleSuffix);
+    WriteDurably(temporary, target, content);
+    RenameInto(temporary, target);
+    SyncDirectory(target.real.parent_path(), target);
+}
+
+}  // namespace
+
+LedgerStore::LedgerStore(const fs::path& directory)
+    : directory_(fs::absolute(directory).lexically_normal()) {
+    if (directory_.has_filename() == false && directory_.has_parent_path())
+        directory_ = directory_.parent_path();
+}
+
+fs::path LedgerStore::Resolve(const char* name) const {
+    fs::path exact = directory_ / name;
+    if (Exists(exact)) return exact;
+    // Another spelling of the same name (BANK.DAT from another system) is the same file. With
+    // several, the first in byte order is taken so the choice does not depend on the listing.
+    std::vector<fs::path> matches;
+    std::error_code error;
+    for (fs::directory_iterator it(directory_, error), end; !error && it != end;
+         it.increment(error)) {
+        if (EqualIgnoringCase(it->path().filename().string(), name)) matches.push_back(it->path());
+    }
+    if (matches.empty()) return exact;
+    return *std::min_element(matches.begin(), matches.end());
+}
+
+float LedgerStore::ReadBalance() const {
+    const fs::path file = Resolve(kBalanceFile);
+    const FieldReader::Field field = FieldReader(file).Next();
+    const std::string_view number = LeadingNumberText(field.text);
+    if (number.empty()) return 0;
+    const std::optional<float> balance = ParseSingle(number);
+    if (!balance)
+        ThrowLedgerError(ErrorKind::Overflow, file.string() + ": the balance " +
+                                                  std::string(number) +
+                                                  " is beyond the range of a single");
+    return *balance;
+}
+
+CoinTallies LedgerStore::ReadTallies() const {
+    const fs::path file = Resolve(kTalliesFile);
+    FieldReader reader(file);
+    CoinTallies tallies;
+    for (MixedValue* count :
+         {&tallies.dollars, &tallies.halfDollars, &tallies.quarters, &tallies.dimes}) {
+        *count = CountFrom(reader.Next());
+    }
+    const FieldReader::Field field = reader.Next();
+    const std::string_view number = LeadingNumberText(field.text);
+    if (!number.empty()) {
+        // A fraction, which the program never writes, rounds as a typed nickel count does.
+        const std::optional<double> value = ParseDouble(number);
+        const double rounded = value ? std::nearbyint(*value) : HUGE_VAL;
+        if (!(rounded >= -32768.0 && rounded <= 32767.0)) {
+            ThrowLedgerError(ErrorKind::Overflow, file.string() + ": the nickel count " +
+                                                      std::string(number) +
+                                                      " does not fit a 16-bit integer");
+        }
+        tallies.nickels = static_cast<std::int16_t>(rounded);
+    }
+    return tallies;
+}
+
+void LedgerStore::WriteBalance(float balance) const {
+    ReplaceFile(TargetFor(Resolve(kBalanceFile)), BalanceFileText(balance));
+}
+
+void LedgerStore::WriteTallies(const CoinTallies& tallies) const {
+    ReplaceFile(TargetFor(Resolve(kTalliesFile)), TalliesFileText(tallies));
+}
+
+void LedgerStore::Commit(float balance, const CoinTallies& tallies) const {
+    const WriteTarget bank = TargetFor(Resolve(kBalanceFile));
+    const WriteTarget vizi = TargetFor(Resolve(kTalliesFile));
+    CheckWritable(bank);
+    CheckWritable(vizi);
+    const std::string bankText = BalanceFileText(balance);
+    const std::string viziText = TalliesFileText(tallies);
+    // The balance temporary is written first: while it exists, a crash leaves nothing that
+    // Recover() would put in place. Only once both are complete does anything move.
+    const fs::path bankTemporary = bank.Temporary(kCommitSuffix);
+    const fs::path viziTemporary = vizi.Temporary(kCommitSuffix);
+    WriteDurably(bankTemporary, bank, bankText);
+    try {
+        WriteDurably(viziTemporary, vizi, viziText);
+        RenameInto(bankTemporary, bank);
+    } catch (...) {
+        ::unlink(bankTemporary.c_str());
+        ::unlink(viziTemporary.c_str());
+        throw;
+    }
+    // From here the balance is in place: if the second rename fails, its temporary stays for
+    // Recover() to complete the commit.
+    if (::rename(viziTemporary.c_str(), vizi.real.c_str()) != 0)
+        ThrowFileError(ErrorKind::FileAccess, vizi.shown, errno);
+    SyncDirectory(bank.real.parent_path(), bank);
+    if (vizi.real.parent_path() != bank.real.parent_path())
+        SyncDirectory(vizi.real.parent_path(), vizi);
+}
+
+void LedgerStore::Recover() const {
+    const WriteTarget bank = TargetFor(Resolve(kBalanceFile));
+    const WriteTarget vizi = TargetFor(Resolve(kTalliesFile));
+    const fs::path bankTemporary = bank.Temporary(kCommitSuffix);
+    const fs::path viziTemporary = vizi.Temporary(kCommitSuffix);
+    bool changed = false;
+    if (Exists(bankTemporary)) {
+        // Interrupted before its first rename: nothing has moved, so the commit is dropped.
+        ::unlink(bankTemporary.c_str());
+        ::unlink(viziTemporary.c_str());
+        changed = true;
+    } else if (Exists(viziTemporary)) {
+        // Interrupted between the renames: the balance is new, the complete tallies follow it.
+        if (::rename(viziTemporary.c_str(), vizi.real.c_str()) != 0)
+            ThrowFileError(ErrorKind::FileAccess, vizi.shown, errno);
+        changed = true;
+    }
+    for (const WriteTarget* target : {&bank, &vizi}) {
+        const fs::path single = target->Temporary(kSingleSuffix);
+        if (Exists(single)) {
+            ::unlink(single.c_str());
+            changed = true;
+        }
+    }
+    if (changed) SyncDirectory(vizi.real.parent_path(), vizi);
+}
+
+void LedgerStore::CreateIfMissing() const {
+    const fs::path bank = Resolve(kBalanceFile);
+    const fs::path vizi = Resolve(kTalliesFile);
+    const bool haveBank = Exists(bank), haveVizi = Exists(vizi);
+    if (haveBank && haveVizi) return;
+    if (!haveBank && !haveVizi) {
+        const MixedValue zero = MixedValue::Integer(0);
+        Commit(0.0f, CoinTallies{zero, zero, zero, zero, 0});
+        return;
+    }
+    const fs::path& missing = haveBank ? vizi : bank;
+    const fs::path& present = haveBank ? bank : vizi;
+    ThrowLedgerError(ErrorKind::DamagedLedger,
+                     missing.string() + " is missing while " + present.filename().string() +
+                         " exists; restore it from a copy or remove " +
+                         present.filename().string() + " to start a new ledger");
+}
+
+DirectoryLock::DirectoryLock(const fs::path& directory)
+    : fd_(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ < 0) ThrowFileError(ErrorKind::FileAccess, directory, errno);
+    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd_);
+        if (error == EWOULDBLOCK) {
+            ThrowLedgerError(ErrorKind::LedgerInUse,
+                             "the ledger in " + directory.string() +
+                                 " is already open in another copy of Moneysock");
+        }
+        ThrowFileError(ErrorKind::FileAccess, directory, error);
+    }
+}
+
+DirectoryLock::~DirectoryLock() {
+    ::close(fd_);
+}
+
+}  // namespace ledger

@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// The two ledger files and the only way in or out of them.
+//
+//   Bank.dat       one line: the balance, a single, at most 7 significant digits, CR LF
+//   ViziRida.dat   five lines: dollars, half-dollars, quarters, dimes (15 digits each) and the
+//                  nickel count (a 16-bit integer), each followed by CR LF
+//
+// Every write replaces its file atomically and durably (temporary file in the same directory,
+// fsync, rename, directory fsync). Commit() writes both files as one change; Recover() finishes
+// or discards a commit that a crash interrupted, so the two files are always in step.
+// File names are matched without regard to letter case; new files get the canonical spelling.
+
+#include <cstdint>
+#include <filesystem>
+
+#include "ledger/mixed_value.h"
+
+namespace ledger {
+
+inline constexpr const char* kBalanceFile = "Bank.dat";
+inline constexpr const char* kTalliesFile = "ViziRida.dat";
+
+// The five running coin counts, in coin order. As read back, each of the first four holds a
+// double, a text (a quoted field or one that is not a number) or nothing (an empty field).
+struct CoinTallies {
+    MixedValue dollars;
+    MixedValue halfDollars;
+    MixedValue quarters;
+    MixedValue dimes;
+    std::int16_t nickels = 0;
+
+    friend bool operator==(const CoinTallies&, const CoinTallies&) = default;
+};
+
+class LedgerStore {
+public:
+    // The ledger in `directory` (made absolute, so messages name full paths).
+    explicit LedgerStore(const std::filesystem::path& directory);
+
+    // The first field of Bank.dat as the nearest single; a field without a number gives 0.
+    // Throws FileNotFound, ReadPastEnd (no field), Overflow (beyond the single range),
+    // FileAccess. "12.64\r\n" -> 12.64f ; "-5.551115E-17" -> -5.551115e-17f ; "abc" -> 0
+    [[nodiscard]] float ReadBalance() const;
+
+    // The first five fields of ViziRida.dat. Throws FileNotFound, ReadPastEnd (fewer than five
+    // fields), Overflow (a nickel count outside 16 bits after rounding half to even),
+    // FileAccess. "3,0,12,-2,7" reads like five lines; "\"4\"" is Text("4"); "" is empty.
+    [[nodiscard]] CoinTallies ReadTallies() const;
+
+    // Replace one file. A read-only existing file is not replaced: throws FileAccess.
+    // 0.f -> "0\r\n" ; 12.5f -> "12.5\r\n" ; -5.551115e-17f -> "-5.551115E-17\r\n"
+    void WriteBalance(float balance) const;
+    void WriteTallies(const CoinTallies& tallies) const;
+
+    // Both files as one change: both temporaries written and synced, then Bank.dat renamed into
+    // place, then ViziRida.dat, then the directory synced. If this throws before the first
+    // rename, neither file has changed.
+    void Commit(float balance, const CoinTallies& tallies) const;
+
+    // Run when the ledger is opened: completes a commit interrupted between its two renames and
+    // discards one interrupted earlier, so that afterwards no temporary file is left.
+    void Recover() const;
+
+    // First start: when neither file exists, creates both (balance 0, five counts 0) through
+    // Commit. When exactly one exists, throws DamagedLedger naming the missing one.
+    void CreateIfMissing() const;
+
+    [[nodiscard]] const std::filesystem::path& Directory() const noexcept { return directory_; }
+
+    // The file a reader or writer uses for `name`: the exact spelling if it exists, else the
+    // one whose name matches without regard to case, else `name` itself in the directory.
+    [[nodiscard]] std::filesystem::path Resolve(const char* name) const;
+
+private:
+    std::filesystem::path directory_;
+};
+
+// An exclusive advisory lock (flock) on the ledger directory itself, held for the life of the
+// object, so a second copy of the program in the same directory is refused. Throws
+// LedgerInUse when another process holds it, FileAccess when the directory cannot be opened.
+class DirectoryLock {
+public:
+    explicit DirectoryLock(const std::filesystem::path& directory);
+    ~DirectoryLock();
+    DirectoryLock(const DirectoryLock&) = delete;
+    DirectoryLock& operator=(const DirectoryLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
+}  // namespace ledger

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// The deposit and the withdrawal, and the start-up load of the balance caption.
+//
+// A transaction starts from the balance text that the main window shows (never from Bank.dat)
+// and from the counts in ViziRida.dat, works out every new value first, writes both files as one
+// commit, and only then hands back the new caption. When anything throws, the caller keeps its
+// caption and both files are as they were.
+
+#include <string>
+#include <string_view>
+
+#include "ledger/ledger_store.h"
+#include "ledger/regional_settings.h"
+
+namespace ledger {
+
+// The five entry texts, in coin order, exactly as typed.
+struct CoinEntries {
+    std::string dollars;
+    std::string halfDollars;
+    std::string quarters;
+    std::string dimes;
+    std::string nickels;
+};
+
+// The caption for the stored balance: FormatMoney(ReadBalance(), Plain).
+//   Bank.dat "12.64" -> "$12.64" ; missing -> throws FileNotFound
+[[nodiscard]] std::string LoadBalance(const LedgerStore& store, const RegionalSettings& regional);
+
+// Adds the typed coins to the balance text and to the stored counts, commits both files and
+// returns the new caption.
+//   "$12.34" + {3, "", 2, abc, 7} with counts 10,4,0,5,20 -> "$16.19", counts 13,4,2,5,27
+[[nodiscard]] std::string Deposit(const LedgerStore& store, const CoinEntries& entries,
+                                  std::string_view balanceText, const RegionalSettings& regional);
+
+// The same with subtraction: "$16.19" - the coins above -> "$12.34", counts 10,4,0,5,20.
+[[nodiscard]] std::string Withdraw(const LedgerStore& store, const CoinEntries& entries,
+                                   std::string_view balanceText, const RegionalSettings& regional);
+
+}  // namespace ledger
