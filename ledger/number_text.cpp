@@ -136,6 +136,7 @@ public:
         ReadDigits();
         ReadSuffix();
         if (at_ != text_.size() || (parenthesis_ && !closed_)) Mismatch();
+        if (negative_) ascii_.insert(ascii_.begin(), '-');
         const std::optional<double> value = ParseDouble(ascii_);
         if (!value) {
             ThrowLedgerError(ErrorKind::Overflow,
@@ -222,7 +223,6 @@ private:
         if (digitCount == 0) Mismatch();
         if (ascii_.front() == '.') ascii_.insert(ascii_.begin(), '0');
         ReadExponent();
-        if (negative_) ascii_.insert(ascii_.begin(), '-');
     }
 
     void ReadExponent() {
