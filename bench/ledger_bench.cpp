@@ -1,0 +1,135 @@
+// SPDX-License-Identifier: MIT
+// The ledger's costs beside the limits the file system sets: a deposit end to end against two
+// small files replaced durably by hand, the conversions' throughput, and a reader facing a
+// huge file.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "ledger/ledger_store.h"
+#include "ledger/number_text.h"
+#include "ledger/transactions.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The benchmarks write beside the build, on the disk a user's ledger would be on, not on a
+// tmpfs where fsync costs nothing. MONEYSOCK_BENCH_DIR overrides it.
+class BenchDirectory {
+public:
+    BenchDirectory() {
+        const char* base = std::getenv("MONEYSOCK_BENCH_DIR");
+        std::string pattern = (fs::path(base ? base : ".") / "bench-ledger-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+        path_ = fs::absolute(pattern);
+    }
+    ~BenchDirectory() { fs::remove_all(path_); }
+    [[nodiscard]] const fs::path& Path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+void WriteFile(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+void WriteSynced(const fs::path& file, const std::string& bytes, bool sync) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+        std::abort();
+    }
+    if (sync) ::fsync(fd);
+    ::close(fd);
+}
+
+void BM_DepositDurable(benchmark::State& state) {
+    const BenchDirectory dir;
+    WriteFile(dir.Path() / "Bank.dat", "0\r\n");
+    WriteFile(dir.Path() / "ViziRida.dat", "0\r\n0\r\n0\r\n0\r\n0\r\n");
+    const ledger::LedgerStore store(dir.Path());
+    const ledger::RegionalSettings regional;
+    const ledger::CoinEntries entries{"3", "", "2", "", "7"};
+    std::string caption = "$0.00";
+    for (auto _ : state) {
+        caption = ledger::Deposit(store, entries, caption, regional);
+        benchmark::DoNotOptimize(caption);
+    }
+}
+BENCHMARK(BM_DepositDurable)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The least any durable two-file commit can do: both temporaries written and fsync'd, both
+// renamed, one directory fsync.
+void ReplaceTwoFiles(benchmark::State& state, bool durable) {
+    const BenchDirectory dir;
+    const fs::path bank = dir.Path() / "Bank.dat", vizi = dir.Path() / "ViziRida.dat";
+    const fs::path bankNew = dir.Path() / "Bank.dat.new", viziNew = dir.Path() / "ViziRida.dat.new";
+    const std::string bankText = "16.19\r\n", viziText = "13\r\n4\r\n2\r\n5\r\n27\r\n";
+    for (auto _ : state) {
+        WriteSynced(bankNew, bankText, durable);
+        WriteSynced(viziNew, viziText, durable);
+        ::rename(bankNew.c_str(), bank.c_str());
+        ::rename(viziNew.c_str(), vizi.c_str());
+        if (durable) {
+            const int fd = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ::fsync(fd);
+            ::close(fd);
+        }
+    }
+}
+
+void BM_DurableLimit(benchmark::State& state) {
+    ReplaceTwoFiles(state, true);
+}
+BENCHMARK(BM_DurableLimit)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_NonDurableFloor(benchmark::State& state) {
+    ReplaceTwoFiles(state, false);
+}
+BENCHMARK(BM_NonDurableFloor)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_FormatMoney(benchmark::State& state) {
+    const ledger::RegionalSettings regional;
+    float value = 1234.5f;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ledger::FormatMoney(value, ledger::MoneyPattern::Plain, regional));
+        value += 0.25f;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FormatMoney);
+
+void BM_ToNumber(benchmark::State& state) {
+    const ledger::RegionalSettings regional;
+    for (auto _ : state) benchmark::DoNotOptimize(ledger::ToNumber("$1,234.50", regional));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ToNumber);
+
+void BM_NumberText(benchmark::State& state) {
+    const ledger::RegionalSettings regional;
+    const ledger::MixedValue value = ledger::MixedValue::Double(123456.789);
+    for (auto _ : state) benchmark::DoNotOptimize(ledger::NumberText(value, regional));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_NumberText);
+
+// Reading the tallies costs the same whatever follows the five fields: arg 0 is a five-line
+// file, arg 1 one that carries 100 MB after its fifth field.
+void BM_ReadTallies(benchmark::State& state) {
+    const BenchDirectory dir;
+    std::string bytes = "13\r\n4\r\n2\r\n5\r\n27\r\n";
+    if (state.range(0) == 1) bytes += std::string(100u << 20, 'x');
+    WriteFile(dir.Path() / "ViziRida.dat", bytes);
+    const ledger::LedgerStore store(dir.Path());
+    for (auto _ : state) benchmark::DoNotOptimize(store.ReadTallies());
+}
+BENCHMARK(BM_ReadTallies)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
