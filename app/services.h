@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 
 #include "ledger/ledger_store.h"
 #include "ledger/regional_settings.h"
@@ -17,6 +18,9 @@ struct Services {
 
     ledger::LedgerStore store;
     std::function<ledger::RegionalSettings()> regional;
+    // Where the balance report goes: empty for the system's default printer, else the name of
+    // a PDF file that receives the same drawing (tests).
+    std::string printToFile;
 };
 
 }  // namespace app

@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// The one printer adapter. The report describes its page as plain print lines (no Qt types), and
+// PrintLines puts them on paper through Qt Print Support, the way a line printer with character
+// columns would:
+//
+//   - the print position starts at the left edge of the first line of the printable area;
+//   - column n starts (n - 1) average character widths of the line's font from the left edge;
+//   - an item without a column continues where the previous item of the line ended;
+//   - each line is as tall as its font needs (the font's line spacing); a line that would run
+//     past the bottom of the printable area starts a new page.
+//
+// The page is US Letter, portrait, with half-inch margins on every side, whatever the printer's
+// own defaults say. Each call prints one document on a fresh QPrinter, so no font state carries
+// from one document into the next.
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// A printer that cannot take the document. what() is the text the user reads.
+class PrintError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The printer's font for one line. The defaults are the font a document starts in: the plain
+// fixed-pitch base face at 12 points.
+struct PrintFont {
+    bool bold = false;
+    int pointSize = 12;
+    bool underline = false;
+
+    friend bool operator==(const PrintFont&, const PrintFont&) = default;
+};
+
+// A text at character column `column` (counted from 1), or after the previous item when
+// `column` is 0. The text is UTF-8 and prints unchanged.
+struct PrintItem {
+    int column = 0;
+    std::string text;
+
+    friend bool operator==(const PrintItem&, const PrintItem&) = default;
+};
+
+// One line of the document in one font; a line without items is an empty line.
+struct PrintLine {
+    PrintFont font;
+    std::vector<PrintItem> items;
+
+    friend bool operator==(const PrintLine&, const PrintLine&) = default;
+};
+
+// Where a document goes: the system's default printer (the CUPS default destination) when
+// pdfFile is empty, else a PDF file drawn by the same code.
+struct PrintTarget {
+    std::string pdfFile;
+    std::string documentName = "Moneysock Balance Report";
+};
+
+// Prints `lines` as one document on `target`. Throws PrintError, whose message starts
+// "No usable printer: " and gives the reason, when there is no default destination (no CUPS
+// server, or no default set), when the destination is stopped or in an error state, or when
+// the print job cannot be started; nothing is printed then. A failure after the job has begun
+// aborts the job, so the printer receives the whole document or nothing.
+void PrintLines(const std::vector<PrintLine>& lines, const PrintTarget& target);
+
+}  // namespace app

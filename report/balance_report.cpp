@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: MIT
+#include "report/balance_report.h"
+
+#include <QString>
+#include <array>
+#include <utility>
+
+#include "app/message_box.h"
+#include "app/services.h"
+#include "ledger/number_text.h"
+
+namespace report {
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+// The face the document starts in (the printer's starting font) and the face set for the
+// rest of the page. Each report is a fresh document, so the bold 24-point setting left at the
+// end of one report never reaches the leading empty lines of the next.
+constexpr app::PrintFont kStartFont{};
+constexpr app::PrintFont kHeadingFont{.bold = true, .pointSize = 24, .underline = true};
+constexpr app::PrintFont kBodyFont{.bold = true, .pointSize = 24, .underline = false};
+
+// A number's text with the line printer's sign place in front and a blank behind.
+std::string SignedNumberText(std::string text, const ledger::RegionalSettings& regional) {
+    const bool negative = !regional.negative.empty() && text.starts_with(regional.negative);
+    return (negative ? "" : " ") + std::move(text) + " ";
+}
+
+app::PrintLine TextLine(const app::PrintFont& font, std::vector<std::string> texts) {
+    app::PrintLine line{.font = font, .items = {}};
+    for (std::string& text : texts) {
+        const int column = line.items.empty() ? kReportColumn : 0;
+        line.items.push_back({.column = column, .text = std::move(text)});
+    }
+    return line;
+}
+
+void AddEmptyLines(std::vector<app::PrintLine>& lines, const app::PrintFont& font) {
+    for (int i = 0; i < 4; ++i) lines.push_back({.font = font, .items = {}});
+}
+
+}  // namespace
+
+std::string TallyText(const ledger::MixedValue& tally, const ledger::RegionalSettings& regional) {
+    if (!tally.IsNumber()) return ledger::NumberText(tally, regional);  // text as is, empty as ""
+    return SignedNumberText(ledger::NumberText(tally, regional), regional);
+}
+
+std::string TallyText(std::int16_t nickels, const ledger::RegionalSettings& regional) {
+    return SignedNumberText(ledger::NumberText(std::int64_t{nickels}, regional), regional);
+}
+
+std::vector<app::PrintLine> BalanceReportLines(float balance, const ledger::CoinTallies& tallies,
+                                               const ledger::RegionalSettings& regional) {
+    std::vector<app::PrintLine> lines;
+    AddEmptyLines(lines, kStartFont);
+    lines.push_back(TextLine(kHeadingFont, {"Total Balance"}));
+    lines.push_back(TextLine(
+        kBodyFont, {ledger::FormatMoney(balance, ledger::MoneyPattern::Padded, regional)}));
+    AddEmptyLines(lines, kBodyFont);
+    const std::array<std::pair<const char*, std::string>, 5> tallyLines{{
+        {"Dollars:      ", TallyText(tallies.dollars, regional)},
+        {"Half-Dollars: ", TallyText(tallies.halfDollars, regional)},
+        {"Quarters:     ", TallyText(tallies.quarters, regional)},
+        {"Dimes:        ", TallyText(tallies.dimes, regional)},
+        {"Nickels:      ", TallyText(tallies.nickels, regional)},
+    }};
+    for (const auto& [label, value] : tallyLines) {
+        // An empty tally leaves the label alone on its line.
+        std::vector<std::string> texts{label};
+        if (!value.empty()) texts.push_back(value);
+        lines.push_back(TextLine(kBodyFont, std::move(texts)));
+    }
+    return lines;
+}
+
+void RunBalanceReport(QWidget* parent, app::Services& services) {
+    if (!app::AskYesNo(parent, u"Are you ready to print?"_s, u"Printer Request"_s)) return;
+    // Both files are read before the job begins (see the header).
+    const float balance = services.store.ReadBalance();
+    const ledger::CoinTallies tallies = services.store.ReadTallies();
+    const auto lines = BalanceReportLines(balance, tallies, services.regional());
+    app::PrintLines(lines, {.pdfFile = services.printToFile});
+}
+
+}  // namespace report

@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: MIT
+// The printer adapter's line-printer rules, drawn through Qt's PDF output and read back with
+// pdftotext, and its refusal to print without a usable printer.
+#include "app/printer.h"
+
+#include <gtest/gtest.h>
+
+#include <QtGlobal>
+#include <string>
+#include <vector>
+
+#include "tests/support/pdf_text.h"
+#include "tests/support/temp_ledger.h"
+
+namespace {
+
+using app::PrintFont;
+using app::PrintLine;
+
+constexpr PrintFont kPlain{};
+constexpr PrintFont kLarge{.bold = true, .pointSize = 24, .underline = false};
+// One character of the fixed-pitch face at 24 points: 0.6 em.
+constexpr double kPitch = 14.4;
+
+TEST(PrintLines, PutsTextsAtTheirCharacterColumnsInOrder) {
+    const test_support::TempLedger directory;
+    const auto pdf = directory.Path("columns.pdf");
+    const std::vector<PrintLine> lines = {
+        {kPlain, {}},
+        {kLarge, {{1, "first"}}},
+        {kLarge, {{12, "Total"}}},
+        {kLarge, {{12, "Label: "}, {0, "value"}}},
+        {kLarge, {{4, "abc"}, {20, "xyz"}}},
+    };
+    app::PrintLines(lines, {.pdfFile = pdf.string()});
+
+    EXPECT_EQ(test_support::ReadPdfText(pdf, kPitch).lines, (std::vector<std::string>{
+                                                                "first",
+                                                                "           Total",
+                                                                "           Label: value",
+                                                                "   abc             xyz",
+                                                            }));
+}
+
+TEST(PrintLines, StartsANewPageWhenTheLinesRunPastTheBottom) {
+    const test_support::TempLedger directory;
+    const auto pdf = directory.Path("long.pdf");
+    std::vector<PrintLine> lines;
+    for (int i = 1; i <= 40; ++i) lines.push_back({kLarge, {{1, "line " + std::to_string(i)}}});
+    app::PrintLines(lines, {.pdfFile = pdf.string()});
+
+    const auto text = test_support::ReadPdfText(pdf, kPitch);
+    EXPECT_EQ(text.pages, 2);
+    ASSERT_EQ(text.lines.size(), 40u);
+    EXPECT_EQ(text.lines.front(), "line 1");
+    EXPECT_EQ(text.lines.back(), "line 40");
+}
+
+TEST(PrintLines, RefusesAPdfFileThatCannotBeCreated) {
+    const test_support::TempLedger directory;
+    const auto pdf = directory.Path("no-such-directory") / "report.pdf";
+    try {
+        app::PrintLines({{kPlain, {{1, "x"}}}}, {.pdfFile = pdf.string()});
+        ADD_FAILURE() << "no error";
+    } catch (const app::PrintError& error) {
+        EXPECT_EQ(std::string(error.what()), "No usable printer: the print job for \"" +
+                                                 pdf.string() + "\" cannot be started");
+    }
+}
+
+TEST(PrintLines, RefusesToPrintWithoutAPrintingServer) {
+    // A socket that nobody listens on stands for a machine without a CUPS server.
+    const test_support::TempLedger directory;
+    const QByteArray previous = qgetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVER", directory.Path("no-cupsd.sock").string().c_str());
+    try {
+        app::PrintLines({{kPlain, {{1, "x"}}}}, {});
+        ADD_FAILURE() << "no error";
+    } catch (const app::PrintError& error) {
+        EXPECT_STREQ(error.what(),
+                     "No usable printer: there is no default printer (no printing server "
+                     "answers, or it has no default destination)");
+    }
+    if (previous.isNull()) {
+        qunsetenv("CUPS_SERVER");
+    } else {
+        qputenv("CUPS_SERVER", previous);
+    }
+}
+
+}  // namespace
