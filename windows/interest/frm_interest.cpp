@@ -1,0 +1,153 @@
+// SPDX-License-Identifier: MIT
+#include "windows/interest/frm_interest.h"
+
+#include <QCursor>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+
+#include "app/errors.h"
+#include "app/qt_text.h"
+#include "app/services.h"
+#include "app/twips.h"
+#include "ledger/interest.h"
+#include "ledger/number_text.h"
+
+namespace {
+#include "windows/interest/interest_cursor.xpm"
+}
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace windows {
+namespace {
+
+QFont SansSerif(double points, bool bold = false) {
+    QFont font(u"MS Sans Serif"_s);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+// A caption to the left of its entry box, right-aligned against it, naming the box for
+// assistive technology.
+QLabel* MakeCaption(QWidget* window, const QString& name, const QString& caption, QRect place,
+                    QLineEdit* box) {
+    auto* label = new QLabel(caption, window);
+    label->setObjectName(name);
+    label->setGeometry(place);
+    label->setFont(SansSerif(13.5));
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setBuddy(box);
+    QString accessible = caption;
+    if (accessible.endsWith(u':')) accessible.chop(1);
+    box->setAccessibleName(accessible);
+    return label;
+}
+
+QLineEdit* MakeEntry(QWidget* window, const QString& name, QRect place, const QString& tip) {
+    auto* box = new QLineEdit(window);
+    box->setObjectName(name);
+    box->setGeometry(place);
+    box->setFont(SansSerif(9.75));
+    box->setToolTip(tip);
+    box->setAccessibleDescription(tip);
+    return box;
+}
+
+QPushButton* MakeButton(QWidget* window, const QString& name, const QString& caption, QRect place) {
+    auto* button = new QPushButton(caption, window);
+    button->setObjectName(name);
+    button->setGeometry(place);
+    // Outside a dialog Qt makes no button a default one; this keeps it so wherever the window
+    // is put, so Enter and Escape do nothing special here.
+    button->setAutoDefault(false);
+    return button;
+}
+
+}  // namespace
+
+frmInterest::frmInterest(app::Services& services, QWidget* parent)
+    : QWidget(parent, Qt::Window), services_(services) {
+    setObjectName(u"frmInterest"_s);
+    setWindowTitle(u"Interest Calculation"_s);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setCursor(QCursor(QPixmap(interest_cursor_xpm), 6, 7));
+    BuildControls();
+    connect(cmdCompute, &QPushButton::clicked, this,
+            app::Guarded(this, &frmInterest::cmdCompute_Click));
+    connect(cmdExit, &QPushButton::clicked, this, app::Guarded(this, &frmInterest::cmdExit_Click));
+    Form_Load();
+}
+
+// Fixed places without a layout: resizing the window moves nothing.
+void frmInterest::BuildControls() {
+    lblTitle = new QLabel(u"Interest Calculator"_s, this);
+    lblTitle->setObjectName(u"lblTitle"_s);
+    lblTitle->setGeometry(app::TwipsRect(2090, 240, 3855, 495));
+    lblTitle->setFont(SansSerif(18, true));
+    lblTitle->setAlignment(Qt::AlignCenter);
+    lblTitle->setFrameShape(QFrame::Box);
+    lblTitle->setFrameShadow(QFrame::Plain);
+    lblTitle->setLineWidth(1);
+
+    txtRate = MakeEntry(this, u"txtRate"_s, app::TwipsRect(5160, 1080, 615, 375),
+                        u"Annual rate investment grows"_s);
+    txtTerm =
+        MakeEntry(this, u"txtTerm"_s, app::TwipsRect(5160, 1800, 615, 375), u"Number of periods"_s);
+    txtInvest = MakeEntry(this, u"txtInvest"_s, app::TwipsRect(5160, 2520, 1215, 375),
+                          u"Money you invested"_s);
+    txtEnding = MakeEntry(this, u"txtEnding"_s, app::TwipsRect(4920, 4560, 1455, 375),
+                          u"Compound Investment"_s);
+    // Read-only keeps the result selectable and copyable; Tab still stops at it for that.
+    txtEnding->setReadOnly(true);
+
+    lblRate = MakeCaption(this, u"lblRate"_s, u"Interest rate (8 for 8%):"_s,
+                          app::TwipsRect(2040, 1080, 2895, 375), txtRate);
+    lblTerm = MakeCaption(this, u"lblTerm"_s, u"Term (annual periods):"_s,
+                          app::TwipsRect(2040, 1800, 2895, 375), txtTerm);
+    lblInvest = MakeCaption(this, u"lblInvest"_s, u"Investment Amount:"_s,
+                            app::TwipsRect(1920, 2520, 2895, 375), txtInvest);
+    lblEnding = MakeCaption(this, u"lblEnding"_s, u"Ending Investment:"_s,
+                            app::TwipsRect(1800, 4560, 2895, 375), txtEnding);
+
+    cmdCompute = MakeButton(this, u"cmdCompute"_s, u"Compute Interest"_s,
+                            app::TwipsRect(2640, 3360, 2535, 495));
+    cmdCompute->setToolTip(u"Click to compute final investment"_s);
+    cmdCompute->setAccessibleDescription(cmdCompute->toolTip());
+    cmdExit = MakeButton(this, u"cmdExit"_s, u"&Return"_s, app::TwipsRect(6360, 5880, 1215, 495));
+
+    setTabOrder(txtRate, txtTerm);
+    setTabOrder(txtTerm, txtInvest);
+    setTabOrder(txtInvest, txtEnding);
+    setTabOrder(txtEnding, cmdCompute);
+    setTabOrder(cmdCompute, cmdExit);
+}
+
+// Loading places the window and its focus; the boxes start empty.
+void frmInterest::Form_Load() {
+    QRect place(QPoint(), app::TwipsSize(7950, 6720));
+    if (const QScreen* where = screen()) place.moveCenter(where->availableGeometry().center());
+    setGeometry(place);
+    txtRate->setFocus();
+}
+
+void frmInterest::cmdCompute_Click() {
+    if (Module1::CheckEntries(*this) == 1) return;
+    const ledger::RegionalSettings regional = services_.regional();
+    const std::string rate = app::ToUtf8(txtRate->text());
+    const std::string term = app::ToUtf8(txtTerm->text());
+    const std::string investment = app::ToUtf8(txtInvest->text());
+    const double ending = ledger::EndingInvestment({rate, term, investment}, regional);
+    txtEnding->setText(
+        app::ToQString(ledger::FormatMoney(ending, ledger::MoneyPattern::Plain, regional)));
+}
+
+void frmInterest::cmdExit_Click() {
+    close();
+}
+
+}  // namespace windows

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+#include "windows/interest/module1.h"
+
+#include <QLineEdit>
+#include <QString>
+
+#include "app/message_box.h"
+#include "app/qt_text.h"
+#include "ledger/number_text.h"
+#include "windows/interest/frm_interest.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace windows::Module1 {
+
+std::int16_t CheckEntries(frmInterest& form) {
+    const std::pair<QLineEdit*, QString> entries[] = {
+        {form.txtRate, u"Enter a value for the rate"_s},
+        {form.txtTerm, u"Enter a value for the term"_s},
+        {form.txtInvest, u"Enter a value for the investment"_s},
+    };
+    for (const auto& [box, message] : entries) {
+        // Written as "not greater" so that a leading number that is not a number counts as
+        // missing too.
+        if (!(ledger::LeadingNumber(app::ToUtf8(box->text())) > 0)) {
+            app::ShowStop(&form, message);
+            box->setFocus();
+            return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace windows::Module1
