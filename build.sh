@@ -69,6 +69,7 @@ case ${1:-} in
         build "$build_root/sanitize" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
             -DMONEYSOCK_SANITIZE=ON -DMONEYSOCK_BENCH=OFF
         run_tests "$build_root/sanitize"
+        MONEYSOCK_FUZZ_BUILD="$build_root/fuzz" "$source_dir/fuzz/run"
         ;;
     *)
         echo "usage: $0 run | test | setup" >&2
