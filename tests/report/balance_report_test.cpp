@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: MIT
+// RunBalanceReport end to end on real ledger files and Qt's PDF output: the confirmation,
+// reading both files afresh, and a whole report or nothing.
+#include "report/balance_report.h"
+
+#include <gtest/gtest.h>
+
+#include <QMessageBox>
+#include <QString>
+#include <string>
+#include <vector>
+
+#include "app/services.h"
+#include "tests/support/expect_ledger_error.h"
+#include "tests/support/modal_box.h"
+#include "tests/support/pdf_text.h"
+#include "tests/support/temp_ledger.h"
+
+namespace {
+
+// One character of the report's bold 24-point fixed-pitch face.
+constexpr double kPitch = 14.4;
+
+class BalanceReport : public ::testing::Test {
+protected:
+    BalanceReport() : services(ledger.Directory()) {
+        services.regional = [] { return ledger::RegionalSettings{}; };
+        services.printToFile = Pdf().string();
+    }
+
+    // Runs the report with `answer` given to its confirmation box.
+    void Run(QMessageBox::StandardButton answer) {
+        const test_support::ExpectModalBox box(QStringLiteral("Printer Request"),
+                                               QStringLiteral("Are you ready to print?"),
+                                               QMessageBox::Question, answer);
+        report::RunBalanceReport(nullptr, services);
+    }
+
+    [[nodiscard]] std::filesystem::path Pdf() const { return output.Path("report.pdf"); }
+
+    test_support::TempLedger ledger;
+    test_support::TempLedger output;
+    app::Services services;
+};
+
+// The page as pdftotext reads it back, from the column of "Total Balance". Blanks at the end of
+// a line do not survive in a PDF, so the blank after each number is not seen here.
+std::vector<std::string> ExpectedPage(const std::string& balance,
+                                      const std::vector<std::string>& values) {
+    const char* labels[] = {
+        "Dollars:      ", "Half-Dollars: ", "Quarters:     ", "Dimes:        ", "Nickels:      "};
+    std::vector<std::string> page = {"Total Balance", balance};
+    for (std::size_t i = 0; i < 5; ++i) {
+        std::string line = labels[i] + values[i];
+        while (line.ends_with(' ')) line.pop_back();
+        page.push_back(line);
+    }
+    return page;
+}
+
+TEST_F(BalanceReport, AnsweringNoPrintsNothingAndOpensNeitherFile) {
+    // Both files are missing, so reading either would be an error.
+    EXPECT_NO_THROW(Run(QMessageBox::No));
+    EXPECT_FALSE(output.Exists("report.pdf"));
+    EXPECT_EQ(ledger.Listing(), "");
+}
+
+TEST_F(BalanceReport, AnsweringYesPrintsTheStoredBalanceAndTallies) {
+    ledger.WriteLedger("1234.5", "5\r\n0\r\n-2\r\n\"12 rolls\"\r\n-3\r\n");
+    Run(QMessageBox::Yes);
+    const auto text = test_support::ReadPdfText(Pdf(), kPitch);
+    EXPECT_EQ(text.pages, 1);
+    EXPECT_EQ(text.lines, ExpectedPage("   $1,234.50", {" 5", " 0", "-2", "12 rolls", "-3"}));
+}
+
+TEST_F(BalanceReport, PrintsAnEmptyTallyAsTheLabelAlone) {
+    ledger.WriteLedger("0", "\r\n1\r\n2\r\n3\r\n4\r\n");
+    Run(QMessageBox::Yes);
+    EXPECT_EQ(test_support::ReadPdfText(Pdf(), kPitch).lines,
+              ExpectedPage("   $0.00", {"", " 1", " 2", " 3", " 4"}));
+}
+
+TEST_F(BalanceReport, TwoReportsInARowReadBothFilesAgain) {
+    ledger.WriteLedger("12.5", "1\r\n0\r\n0\r\n0\r\n0\r\n");
+    Run(QMessageBox::Yes);
+    EXPECT_EQ(test_support::ReadPdfText(Pdf(), kPitch).lines,
+              ExpectedPage("   $12.50", {" 1", " 0", " 0", " 0", " 0"}));
+
+    // A deposit of three dollars and a nickel between the two reports.
+    ledger.WriteLedger("15.55", "4\r\n0\r\n0\r\n0\r\n1\r\n");
+    Run(QMessageBox::Yes);
+    EXPECT_EQ(test_support::ReadPdfText(Pdf(), kPitch).lines,
+              ExpectedPage("   $15.55", {" 4", " 0", " 0", " 0", " 1"}));
+}
+
+TEST_F(BalanceReport, ALedgerFileThatCannotBeReadPrintsNothing) {
+    const struct {
+        const char* name;
+        const char* bank;     // nullptr: no file
+        const char* tallies;  // nullptr: no file
+        ledger::ErrorKind kind;
+        const char* part;
+    } cases[] = {
+        {"no Bank.dat", nullptr, "1\r\n2\r\n3\r\n4\r\n5\r\n", ledger::ErrorKind::FileNotFound,
+         "Bank.dat"},
+        {"no ViziRida.dat", "12.5\r\n", nullptr, ledger::ErrorKind::FileNotFound, "ViziRida.dat"},
+        {"four tallies", "12.5\r\n", "1\r\n2\r\n3\r\n4\r\n", ledger::ErrorKind::ReadPastEnd,
+         "ViziRida.dat"},
+        {"nickels beyond 16 bits", "12.5\r\n", "1\r\n2\r\n3\r\n4\r\n40000\r\n",
+         ledger::ErrorKind::Overflow, "40000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(ledger.Path("Bank.dat"));
+        std::filesystem::remove(ledger.Path("ViziRida.dat"));
+        if (c.bank != nullptr) ledger.Write("Bank.dat", c.bank);
+        if (c.tallies != nullptr) ledger.Write("ViziRida.dat", c.tallies);
+        test_support::ExpectLedgerError(c.kind, c.part, [&] { Run(QMessageBox::Yes); });
+        EXPECT_FALSE(output.Exists("report.pdf"));
+    }
+}
+
+}  // namespace
