@@ -1,0 +1,171 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// Kills a depositing process at random moments and checks, after every kill, that the ledger
+// opens as the program opens it and holds a pair of files in step.
+//
+//   child process: deposits the same coins again and again, starting from the caption the
+//                  ledger gives at start-up, and writes one byte to the progress pipe after each
+//                  deposit that returned
+//   this process:  waits a random time, SIGKILL, then locks the directory, runs Recover(), reads
+//                  both files and compares them with a reference ledger that has made the same
+//                  number of deposits undisturbed
+//
+// A deposit that returned must survive the kill; at most one more (the one under way) may have
+// reached the files. Kill count and seed come from MONEYSOCK_CRASH_KILLS and
+// MONEYSOCK_CRASH_SEED when set, so a soak run is:
+//   MONEYSOCK_CRASH_KILLS=10000 ctest -R CrashConsistency --output-on-failure
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ledger/ledger_store.h"
+#include "ledger/transactions.h"
+#include "tests/support/temp_ledger.h"
+
+namespace test_support {
+
+// The coins every deposit of a crash run adds: one of each kind, $1.90.
+inline const ledger::CoinEntries kCrashCoins{"1", "1", "1", "1", "1"};
+
+inline int EnvironmentNumber(const char* name, int fallback) {
+    const char* text = std::getenv(name);
+    return text != nullptr && *text != '\0' ? std::atoi(text) : fallback;
+}
+
+// The ledger a crash run starts from, and the one it is compared with: both at zero.
+inline void WriteZeroLedger(const TempLedger& dir) {
+    dir.WriteLedger("0", "0\r\n0\r\n0\r\n0\r\n0\r\n");
+}
+
+class CrashRun {
+public:
+    // `child` runs in the forked process and never returns; it gets the write end of the
+    // progress pipe. The ledger under test is `dir`, which starts at zero.
+    CrashRun(const TempLedger& dir, std::function<void(int progress)> child)
+        : dir_(dir), child_(std::move(child)) {
+        WriteZeroLedger(dir_);
+        WriteZeroLedger(reference_);
+        balances_.push_back(0.0f);
+        captions_.push_back("$0.00");
+    }
+
+    // Kills the child `kills` times, each after a random wait of up to `maxWait`, checking
+    // the ledger after each kill. Returns the number of kills after which the ledger was
+    // whole and in step; a torn or out-of-step state is a test failure.
+    int Run(int kills, std::chrono::microseconds maxWait) {
+        const auto seed = static_cast<unsigned>(
+            EnvironmentNumber("MONEYSOCK_CRASH_SEED", static_cast<int>(std::random_device{}())));
+        std::mt19937 random(seed);
+        std::uniform_int_distribution<long> wait(0, maxWait.count());
+        SCOPED_TRACE("MONEYSOCK_CRASH_SEED=" + std::to_string(seed));
+        int survived = 0;
+        for (int kill = 0; kill < kills; ++kill) {
+            SCOPED_TRACE("kill " + std::to_string(kill + 1));
+            const int returned = KillOnce(std::chrono::microseconds(wait(random)));
+            if (returned < 0 || !CheckLedger(returned)) return survived;
+            ++survived;
+            // Long soaks start over before the nickel count reaches its 16-bit limit.
+            if (deposits_ > 30000) {
+                WriteZeroLedger(dir_);
+                deposits_ = 0;
+            }
+        }
+        return survived;
+    }
+
+    [[nodiscard]] int Deposits() const { return deposits_; }
+
+private:
+    // One child life; the number of deposits it reported as returned, or -1 on failure.
+    int KillOnce(std::chrono::microseconds wait) {
+        int pipeEnds[2];
+        if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
+            ADD_FAILURE() << "pipe2 failed";
+            return -1;
+        }
+        const pid_t pid = ::fork();
+        if (pid < 0) {
+            ADD_FAILURE() << "fork failed";
+            return -1;
+        }
+        if (pid == 0) {
+            ::close(pipeEnds[0]);
+            child_(pipeEnds[1]);
+            _exit(4);
+        }
+        ::close(pipeEnds[1]);
+        std::this_thread::sleep_for(wait);
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        int returned = 0;
+        char bytes[512];
+        for (ssize_t got; (got = ::read(pipeEnds[0], bytes, sizeof bytes)) > 0;) {
+            returned += static_cast<int>(got);
+        }
+        ::close(pipeEnds[0]);
+        if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL) {
+            ADD_FAILURE() << "the depositing process ended by itself (status " << status
+                          << ") instead of being killed";
+            return -1;
+        }
+        return returned;
+    }
+
+    // The balance after `n` undisturbed deposits from zero.
+    float ReferenceBalance(int n) {
+        const ledger::LedgerStore store(reference_.Directory());
+        while (static_cast<int>(balances_.size()) <= n) {
+            captions_.push_back(ledger::Deposit(store, kCrashCoins, captions_.back(), {}));
+            balances_.push_back(store.ReadBalance());
+        }
+        return balances_[static_cast<std::size_t>(n)];
+    }
+
+    bool CheckLedger(int returned) {
+        const ledger::LedgerStore store(dir_.Directory());
+        try {
+            const ledger::DirectoryLock lock(dir_.Directory());
+            store.Recover();
+            EXPECT_EQ(dir_.Listing(), "Bank.dat ViziRida.dat") << "a temporary file was left";
+            const float balance = store.ReadBalance();
+            const ledger::CoinTallies counts = store.ReadTallies();
+            const int n = counts.nickels;
+            for (const ledger::MixedValue* count :
+                 {&counts.dollars, &counts.halfDollars, &counts.quarters, &counts.dimes}) {
+                EXPECT_EQ(*count, ledger::MixedValue::Double(n)) << "a count out of step";
+            }
+            EXPECT_EQ(balance, ReferenceBalance(n))
+                << "the balance is out of step with " << n << " deposits";
+            EXPECT_GE(n, deposits_ + returned) << "a deposit that returned was lost";
+            EXPECT_LE(n, deposits_ + returned + 1) << "more deposits than were made";
+            EXPECT_TRUE(dir_.Read("Bank.dat").ends_with("\r\n")) << "a torn balance file";
+            EXPECT_TRUE(dir_.Read("ViziRida.dat").ends_with("\r\n")) << "a torn tally file";
+            deposits_ = n;
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << "the ledger does not open after the kill: " << error.what();
+        }
+        return !::testing::Test::HasFailure();
+    }
+
+    const TempLedger& dir_;
+    TempLedger reference_;
+    std::function<void(int)> child_;
+    std::vector<float> balances_;
+    std::vector<std::string> captions_;
+    int deposits_ = 0;
+};
+
+}  // namespace test_support
