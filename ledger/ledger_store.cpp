@@ -221,10 +221,14 @@ struct WriteTarget {
 
 WriteTarget TargetFor(const fs::path& shown) {
     WriteTarget target{shown, shown};
+    // The links are followed by hand: weakly_canonical stops at a dangling link, and the rename
+    // would then replace the link itself with a plain file.
     std::error_code error;
-    if (fs::is_symlink(fs::symlink_status(shown, error))) {
-        const fs::path resolved = fs::weakly_canonical(shown, error);
-        if (!error) target.real = resolved;
+    for (int hops = 0; fs::is_symlink(fs::symlink_status(target.real, error)); ++hops) {
+        if (hops == 40) ThrowFileError(ErrorKind::FileAccess, shown, ELOOP);
+        const fs::path next = fs::read_symlink(target.real, error);
+        if (error) ThrowFileError(ErrorKind::FileAccess, shown, error.value());
+        target.real = next.is_absolute() ? next : target.real.parent_path() / next;
     }
     return target;
 }

@@ -1,0 +1,394 @@
+// SPDX-License-Identifier: MIT
+// The ledger under faults of the file system, on real files: a full disk or a file-size limit
+// during either write, files and directories the user may not write or read, a directory where
+// a file should be, symbolic links, and a second program in the same directory. Each ends in a
+// clear error or the sound behaviour, and nothing is lost.
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ledger/ledger_error.h"
+#include "ledger/ledger_store.h"
+#include "ledger/transactions.h"
+#include "tests/support/expect_ledger_error.h"
+#include "tests/support/temp_ledger.h"
+
+namespace ledger {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::ExpectLedgerError;
+
+// The worked deposit: from "$12.34" with counts 10,4,0,5,20 to "$16.19" and 13,4,2,5,27.
+constexpr std::string_view kBalanceBefore = "12.34\r\n";
+constexpr std::string_view kTalliesBefore = "10\r\n4\r\n0\r\n5\r\n20\r\n";
+constexpr std::string_view kBalanceAfter = "16.19\r\n";
+constexpr std::string_view kTalliesAfter = "13\r\n4\r\n2\r\n5\r\n27\r\n";
+const CoinEntries kCoins{"3", "", "2", "abc", "7"};
+
+constexpr int kSkipped = 77;
+
+std::string DepositOnce(const LedgerStore& store) {
+    return Deposit(store, kCoins, "$12.34", {});
+}
+
+// Runs `body` in a forked child, so that what it changes about the process (a resource limit,
+// its user, its mounts) ends with it. Gives the child's exit status: 0 when its checks passed,
+// kSkipped when it could not set up its case.
+// The names in `directory`, sorted, joined by blanks.
+std::string ListingOf(const fs::path& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::string listing;
+    for (const auto& name : names) listing += (listing.empty() ? "" : " ") + name;
+    return listing;
+}
+
+int RunInChild(const std::function<void()>& body) {
+    // The child inherits the failures recorded so far; only its own count.
+    const ::testing::TestResult& result =
+        *::testing::UnitTest::GetInstance()->current_test_info()->result();
+    const int partsBefore = result.total_part_count();
+    const pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        body();
+        for (int i = partsBefore; i < result.total_part_count(); ++i) {
+            if (result.GetTestPartResult(i).failed()) _exit(1);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Root ignores permission bits, so a case about permissions drops to the unprivileged user
+// "nobody" first, after handing it the ledger directory. Run directly when not root.
+void BecomeUnprivileged(const fs::path& directory) {
+    if (::geteuid() != 0) return;
+    const uid_t nobody = 65534;
+    for (const auto& entry : fs::recursive_directory_iterator(directory))
+        (void)::lchown(entry.path().c_str(), nobody, nobody);
+    (void)::chown(directory.c_str(), nobody, nobody);
+    if (::setgroups(0, nullptr) != 0 || ::setresgid(nobody, nobody, nobody) != 0 ||
+        ::setresuid(nobody, nobody, nobody) != 0) {
+        ADD_FAILURE() << "cannot drop to nobody: " << std::strerror(errno);
+        _exit(1);
+    }
+}
+
+class FileFaultsTest : public ::testing::Test {
+protected:
+    void SetUp() override { dir.WriteLedger("12.34", kTalliesBefore); }
+
+    void ExpectUnchanged() const {
+        EXPECT_EQ(dir.Read("Bank.dat"), kBalanceBefore);
+        EXPECT_EQ(dir.Read("ViziRida.dat"), kTalliesBefore);
+    }
+
+    test_support::TempLedger dir;
+    LedgerStore store{dir.Directory()};
+};
+
+// --- a full disk and a file-size limit ------------------------------------------------------
+
+// Which write of a commit runs out of room. The balance temporary is written first.
+struct SpaceCase {
+    const char* name;
+    const char* failingFile;
+    int roomForFiles;  // for the disk: free pages left; for the limit: the largest file size
+};
+
+// The new Bank.dat has 7 bytes, the new ViziRida.dat 17.
+constexpr SpaceCase kFileSizeLimitCases[] = {
+    {"the balance temporary", "Bank.dat", 3},
+    {"the tally temporary", "ViziRida.dat", 10},
+};
+
+TEST_F(FileFaultsTest, AFileSizeLimitFailsTheDepositAndChangesNothing) {
+    for (const auto& c : kFileSizeLimitCases) {
+        SCOPED_TRACE(c.name);
+        const int status = RunInChild([&] {
+            ::signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit then fails with EFBIG
+            const rlimit limit{static_cast<rlim_t>(c.roomForFiles),
+                               static_cast<rlim_t>(c.roomForFiles)};
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+            ExpectLedgerError(ErrorKind::FileAccess,
+                              dir.Path(c.failingFile).string() + ": File too large",
+                              [&] { DepositOnce(store); });
+        });
+        EXPECT_EQ(status, 0);
+        ExpectUnchanged();
+        EXPECT_EQ(dir.Listing(), "Bank.dat ViziRida.dat");
+    }
+    // The limit went with the child: the same deposit now goes through.
+    EXPECT_EQ(DepositOnce(store), "$16.19");
+    EXPECT_EQ(dir.Read("ViziRida.dat"), kTalliesAfter);
+}
+
+TEST_F(FileFaultsTest, AFileSizeLimitFailsASingleWriteAndChangesNothing) {
+    const int status = RunInChild([&] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{2, 2};
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+        ExpectLedgerError(ErrorKind::FileAccess, dir.Path("Bank.dat").string(),
+                          [&] { store.WriteBalance(16.19f); });
+        ExpectLedgerError(ErrorKind::FileAccess, dir.Path("ViziRida.dat").string(),
+                          [&] { store.WriteTallies(store.ReadTallies()); });
+    });
+    EXPECT_EQ(status, 0);
+    ExpectUnchanged();
+    EXPECT_EQ(dir.Listing(), "Bank.dat ViziRida.dat");
+}
+
+// A real full disk: a small tmpfs in a mount namespace of the child's own, filled up to the
+// number of free pages the case leaves. Each small file takes one page.
+constexpr SpaceCase kFullDiskCases[] = {
+    {"no page left for the balance temporary", "Bank.dat", 0},
+    {"one page left: the tally temporary finds none", "ViziRida.dat", 1},
+};
+
+void MountSmallDisk(const fs::path& at) {
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("moneysock-test", at.c_str(), "tmpfs", 0, "size=64k,mode=0700") != 0) {
+        _exit(kSkipped);
+    }
+}
+
+// Fills the disk at `at` so that `pagesLeft` pages stay free.
+void FillDisk(const fs::path& at, int pagesLeft) {
+    struct statvfs disk {};
+    ASSERT_EQ(::statvfs(at.c_str(), &disk), 0);
+    const auto pages = static_cast<long>(disk.f_bavail) - pagesLeft;
+    const int fd = ::open((at / "filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    const std::string page(disk.f_bsize, 'x');
+    for (long i = 0; i < pages; ++i) ASSERT_EQ(::write(fd, page.data(), page.size()), page.size());
+    ::close(fd);
+    ASSERT_EQ(::statvfs(at.c_str(), &disk), 0);
+    ASSERT_EQ(static_cast<long>(disk.f_bavail), pagesLeft);
+}
+
+TEST(FullDisk, FailsTheDepositChangesNothingAndTheNextOneSucceedsOnceThereIsRoom) {
+    for (const auto& c : kFullDiskCases) {
+        SCOPED_TRACE(c.name);
+        const test_support::TempLedger dir;
+        const int status = RunInChild([&] {
+            MountSmallDisk(dir.Directory());
+            dir.WriteLedger("12.34", kTalliesBefore);
+            FillDisk(dir.Directory(), c.roomForFiles);
+            const LedgerStore store(dir.Directory());
+            ExpectLedgerError(ErrorKind::FileAccess,
+                              dir.Path(c.failingFile).string() + ": No space left on device",
+                              [&] { DepositOnce(store); });
+            EXPECT_EQ(dir.Read("Bank.dat"), kBalanceBefore);
+            EXPECT_EQ(dir.Read("ViziRida.dat"), kTalliesBefore);
+            EXPECT_EQ(dir.Listing(), "Bank.dat ViziRida.dat filler");
+            fs::remove(dir.Path("filler"));
+            EXPECT_EQ(DepositOnce(store), "$16.19");
+            EXPECT_EQ(dir.Read("Bank.dat"), kBalanceAfter);
+            EXPECT_EQ(dir.Read("ViziRida.dat"), kTalliesAfter);
+            EXPECT_EQ(dir.Listing(), "Bank.dat ViziRida.dat");
+        });
+        if (status == kSkipped) GTEST_SKIP() << "this machine does not let a test mount a tmpfs";
+        EXPECT_EQ(status, 0);
+    }
+}
+
+// --- permissions ------------------------------------------------------------------------------
+
+struct PermissionCase {
+    const char* name;
+    const char* path;  // relative to the ledger directory; "." is the directory itself
+    mode_t mode;
+    // The outcome of the start-up load and of a deposit: the file the error names (empty when
+    // the operation succeeds) and the system's reason.
+    const char* loadFails;
+    const char* depositFails;
+    const char* reason;
+};
+
+constexpr PermissionCase kPermissionCases[] = {
+    {"read-only Bank.dat", "Bank.dat", 0444, "", "Bank.dat", "Permission denied"},
+    {"read-only ViziRida.dat", "ViziRida.dat", 0444, "", "ViziRida.dat", "Permission denied"},
+    // The temporaries cannot be created beside the files; the first is the balance's.
+    {"read-only directory", ".", 0555, "", "Bank.dat", "Permission denied"},
+    {"unreadable Bank.dat", "Bank.dat", 0000, "Bank.dat", "Bank.dat", "Permission denied"},
+    {"unreadable ViziRida.dat", "ViziRida.dat", 0200, "", "ViziRida.dat", "Permission denied"},
+};
+
+TEST_F(FileFaultsTest, AFileOrDirectoryThatMayNotBeWrittenOrReadFailsClearly) {
+    for (const auto& c : kPermissionCases) {
+        SCOPED_TRACE(c.name);
+        ::chmod(dir.Path(c.path).c_str(), c.mode);
+        const int status = RunInChild([&] {
+            BecomeUnprivileged(dir.Directory());
+            // The program opens the ledger in it as usual.
+            const DirectoryLock lock(dir.Directory());
+            store.Recover();
+            if (*c.loadFails == '\0') {
+                EXPECT_EQ(LoadBalance(store, {}), "$12.34");
+            } else {
+                ExpectLedgerError(ErrorKind::FileAccess,
+                                  dir.Path(c.loadFails).string() + ": " + c.reason,
+                                  [&] { static_cast<void>(LoadBalance(store, {})); });
+            }
+            ExpectLedgerError(ErrorKind::FileAccess,
+                              dir.Path(c.depositFails).string() + ": " + c.reason,
+                              [&] { DepositOnce(store); });
+            EXPECT_EQ(dir.Listing(), "Bank.dat ViziRida.dat");
+        });
+        EXPECT_EQ(status, 0);
+        ::chmod(dir.Path(c.path).c_str(), fs::is_directory(dir.Path(c.path)) ? 0700 : 0644);
+        ExpectUnchanged();
+    }
+}
+
+// --- what stands where a file should be ----------------------------------------------------
+
+TEST_F(FileFaultsTest, ADirectoryNamedLikeALedgerFileIsReportedAndKept) {
+    for (const char* name : {"Bank.dat", "ViziRida.dat"}) {
+        SCOPED_TRACE(name);
+        SetUp();
+        fs::remove(dir.Path(name));
+        fs::create_directory(dir.Path(name));
+        dir.Write(std::string(name) + "/keep", "x");
+        const std::string reason = dir.Path(name).string() + ": Is a directory";
+        if (std::string_view(name) == "Bank.dat") {
+            ExpectLedgerError(ErrorKind::FileAccess, reason,
+                              [&] { static_cast<void>(LoadBalance(store, {})); });
+        } else {
+            ExpectLedgerError(ErrorKind::FileAccess, reason,
+                              [&] { static_cast<void>(store.ReadTallies()); });
+        }
+        ExpectLedgerError(ErrorKind::FileAccess, reason, [&] { DepositOnce(store); });
+        EXPECT_EQ(dir.Read(std::string(name) + "/keep"), "x");
+        EXPECT_EQ(dir.Listing(), "Bank.dat ViziRida.dat");
+        fs::remove_all(dir.Path(name));
+    }
+}
+
+TEST_F(FileFaultsTest, LinkedLedgerFilesKeepTheirLinksAndTheFilesBehindThemAreReplaced) {
+    // Both files kept elsewhere, in another directory, and linked into the ledger directory.
+    fs::create_directory(dir.Path("kept"));
+    fs::rename(dir.Path("Bank.dat"), dir.Path("kept/balance"));
+    fs::rename(dir.Path("ViziRida.dat"), dir.Path("kept/coins"));
+    fs::create_symlink("kept/balance", dir.Path("Bank.dat"));
+    fs::create_symlink(dir.Path("kept/coins"), dir.Path("ViziRida.dat"));  // an absolute one
+    EXPECT_EQ(LoadBalance(store, {}), "$12.34");
+    EXPECT_EQ(DepositOnce(store), "$16.19");
+    EXPECT_TRUE(fs::is_symlink(dir.Path("Bank.dat")));
+    EXPECT_TRUE(fs::is_symlink(dir.Path("ViziRida.dat")));
+    EXPECT_EQ(dir.Read("kept/balance"), kBalanceAfter);
+    EXPECT_EQ(dir.Read("kept/coins"), kTalliesAfter);
+    EXPECT_EQ(dir.Listing(), "Bank.dat ViziRida.dat kept");
+    EXPECT_EQ(ListingOf(dir.Path("kept")), "balance coins");
+}
+
+// Links that lead nowhere. Whatever the outcome, the link stays a link.
+struct BrokenLinkCase {
+    const char* name;
+    const char* target;
+    const char* loadReason;     // why the start-up load fails
+    const char* depositReason;  // why the deposit fails; empty when it succeeds
+};
+
+constexpr BrokenLinkCase kBrokenLinkCases[] = {
+    // The file behind the link is created where the link says.
+    {"a link to a missing file", "balance", "File not found", ""},
+    {"a link into a missing directory", "gone/balance", "File not found",
+     "No such file or directory"},
+    {"a link to itself", "Bank.dat", "Too many levels of symbolic links",
+     "Too many levels of symbolic links"},
+};
+
+TEST_F(FileFaultsTest, ABrokenLinkIsReportedOrFollowedButNeverReplaced) {
+    for (const auto& c : kBrokenLinkCases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        fs::remove(dir.Path("Bank.dat"));
+        fs::create_symlink(c.target, dir.Path("Bank.dat"));
+        ExpectLedgerError(
+            std::string_view(c.loadReason) == "File not found" ? ErrorKind::FileNotFound
+                                                               : ErrorKind::FileAccess,
+            dir.Path("Bank.dat").string(), [&] { static_cast<void>(LoadBalance(store, {})); });
+        if (*c.depositReason == '\0') {
+            EXPECT_EQ(DepositOnce(store), "$16.19");
+            EXPECT_EQ(dir.Read(c.target), kBalanceAfter);
+            EXPECT_EQ(dir.Read("ViziRida.dat"), kTalliesAfter);
+            fs::remove(dir.Path(c.target));
+        } else {
+            ExpectLedgerError(ErrorKind::FileAccess,
+                              dir.Path("Bank.dat").string() + ": " + c.depositReason,
+                              [&] { DepositOnce(store); });
+            EXPECT_EQ(dir.Read("ViziRida.dat"), kTalliesBefore);
+        }
+        EXPECT_TRUE(fs::is_symlink(dir.Path("Bank.dat")));
+        EXPECT_EQ(fs::read_symlink(dir.Path("Bank.dat")), c.target);
+        EXPECT_EQ(dir.Listing(), "Bank.dat ViziRida.dat");
+        fs::remove(dir.Path("Bank.dat"));
+    }
+}
+
+// --- two programs in one directory --------------------------------------------------------
+
+TEST_F(FileFaultsTest, ASecondProgramIsRefusedWhileTheFirstsDepositsAllSurvive) {
+    int toParent[2], toChild[2];
+    ASSERT_EQ(::pipe(toParent), 0);
+    ASSERT_EQ(::pipe(toChild), 0);
+    const pid_t first = ::fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        // The first program: holds the lock, deposits, lets the second try, deposits again.
+        const DirectoryLock lock(dir.Directory());
+        std::string caption = "$12.34";
+        char go = 0;
+        for (int round = 0; round < 2; ++round) {
+            for (int i = 0; i < 5; ++i) caption = Deposit(store, kCoins, caption, {});
+            if (::write(toParent[1], "d", 1) != 1 || ::read(toChild[0], &go, 1) != 1) _exit(2);
+        }
+        _exit(caption == "$50.84" ? 0 : 1);
+    }
+    char done = 0;
+    ASSERT_EQ(::read(toParent[0], &done, 1), 1);
+    ExpectLedgerError(ErrorKind::LedgerInUse, "already open in another copy",
+                      [&] { const DirectoryLock second(dir.Directory()); });
+    ASSERT_EQ(::write(toChild[1], "g", 1), 1);
+    ASSERT_EQ(::read(toParent[0], &done, 1), 1);
+    ExpectLedgerError(ErrorKind::LedgerInUse, "already open in another copy",
+                      [&] { const DirectoryLock second(dir.Directory()); });
+    ASSERT_EQ(::write(toChild[1], "g", 1), 1);
+    int status = 0;
+    ::waitpid(first, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (const int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) ::close(fd);
+
+    // All ten deposits are on file, and once the first has ended the ledger opens again.
+    const DirectoryLock again(dir.Directory());
+    EXPECT_EQ(LoadBalance(store, {}), "$50.84");
+    EXPECT_EQ(dir.Read("ViziRida.dat"), "40\r\n4\r\n20\r\n5\r\n90\r\n");
+}
+
+}  // namespace
+}  // namespace ledger
