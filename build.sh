@@ -19,7 +19,7 @@ packages=(
     fonts-urw-base35 fonts-kaushanscript fonts-dancingscript fonts-klaudia-berenika
     fonts-liberation2 fontconfig
     xvfb xauth xdotool x11-utils
-    cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
+    cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils libcups2-dev
     util-linux
 )
 

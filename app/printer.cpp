@@ -11,8 +11,12 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QString>
+#include <cstring>
 
 #include "app/qt_text.h"
+
+// After Qt's includes: cups.h is plain C and defines nothing that clashes with them.
+#include <cups/cups.h>
 
 namespace app {
 namespace {
@@ -88,7 +92,27 @@ QString DefaultPrinterName() {
         ThrowNoPrinter(
             u"the printer \"%1\" is stopped or reports an error"_s.arg(info.printerName()));
     }
+    // A destination that rejects jobs would drop the job without a word to Qt.
+    const QByteArray name = info.printerName().toLocal8Bit();
+    if (cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(), nullptr)) {
+        const char* accepting =
+            cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+        const bool rejects = accepting != nullptr && std::strcmp(accepting, "false") == 0;
+        cupsFreeDests(1, dest);
+        if (rejects) {
+            ThrowNoPrinter(u"the printer \"%1\" is not accepting jobs"_s.arg(info.printerName()));
+        }
+    }
     return info.printerName();
+}
+
+// Qt hands the finished document to CUPS in painter.end() on this thread and ignores the
+// answer; libcups keeps it as this thread's last error.
+void CheckJobTaken(const QString& printerName) {
+    if (cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
+        ThrowNoPrinter(u"the printer \"%1\" did not take the job (%2)"_s.arg(
+            printerName, QString::fromLocal8Bit(cupsLastErrorString())));
+    }
 }
 
 }  // namespace
@@ -136,6 +160,7 @@ void PrintLines(const std::vector<PrintLine>& lines, const PrintTarget& target) 
         throw;
     }
     painter.end();
+    if (target.pdfFile.empty()) CheckJobTaken(destination);
 }
 
 }  // namespace app

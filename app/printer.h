@@ -63,9 +63,10 @@ struct PrintTarget {
 
 // Prints `lines` as one document on `target`. Throws PrintError, whose message starts
 // "No usable printer: " and gives the reason, when there is no default destination (no CUPS
-// server, or no default set), when the destination is stopped or in an error state, or when
-// the print job cannot be started; nothing is printed then. A failure after the job has begun
-// aborts the job, so the printer receives the whole document or nothing.
+// server, or no default set), when the destination is stopped, in an error state or not
+// accepting jobs, when the print job cannot be started, or when the scheduler refuses the
+// finished job; nothing is printed then. A failure after the job has begun aborts the job, so
+// the printer receives the whole document or nothing.
 void PrintLines(const std::vector<PrintLine>& lines, const PrintTarget& target);
 
 }  // namespace app

@@ -12,6 +12,7 @@
 #   2. a queue but no default          -> the "No usable printer" box, no job
 #   3. the queue as the default        -> the whole report as a PDF in the job owner's PDF/
 #   4. the default queue stopped       -> the "No usable printer" box, no job
+#   5. the default queue rejecting     -> the "No usable printer" box
 #
 # Needs root (cupsd and the cups-pdf backend run as root); exits 77 (skipped) otherwise.
 # Everything it starts is stopped by PID, and everything it creates is removed, on any exit.
@@ -26,7 +27,7 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 export PATH="$PATH:/usr/sbin:/sbin"
 ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
-for need in cupsd lpadmin lpstat cupsdisable pdftotext; do
+for need in cupsd lpadmin lpstat cupsdisable cupsenable cupsreject pdftotext; do
     command -v "$need" >/dev/null || { echo "FAIL: $need is not installed"; exit 1; }
 done
 [ -r "$ppd" ] && [ -x /usr/lib/cups/backend/cups-pdf ] ||
@@ -199,5 +200,10 @@ echo "== 4. the default queue stopped"
 timeout 30 cupsdisable "$queue"
 expect_no_usable_printer "the printer \"$queue\" is stopped or reports an error"
 [ -z "$(timeout 5 lpstat -o "$queue")" ] || fail "a job was queued on the stopped printer"
+
+echo "== 5. the default queue rejecting jobs"
+timeout 30 cupsenable "$queue"
+timeout 30 cupsreject "$queue"
+expect_no_usable_printer "the printer \"$queue\" is not accepting jobs"
 
 echo "PASS"
