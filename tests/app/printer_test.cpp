@@ -34,12 +34,36 @@ TEST(PrintLines, PutsTextsAtTheirCharacterColumnsInOrder) {
     };
     app::PrintLines(lines, {.pdfFile = pdf.string()});
 
-    EXPECT_EQ(test_support::ReadPdfText(pdf, kPitch).lines, (std::vector<std::string>{
-                                                                "first",
-                                                                "           Total",
-                                                                "           Label: value",
-                                                                "   abc             xyz",
-                                                            }));
+    const auto text = test_support::ReadPdfText(pdf, kPitch);
+    // US Letter, and column 1 at the half-inch margin.
+    EXPECT_DOUBLE_EQ(text.pageWidth, 612);
+    EXPECT_DOUBLE_EQ(text.pageHeight, 792);
+    EXPECT_NEAR(text.left, 36, 0.01);
+    EXPECT_EQ(text.lines, (std::vector<std::string>{
+                              "first",
+                              "           Total",
+                              "           Label: value",
+                              "   abc             xyz",
+                          }));
+}
+
+TEST(PrintLines, GivesAnEmptyLineTheHeightOfItsFont) {
+    const test_support::TempLedger directory;
+    const auto bottomOfX = [&](std::vector<PrintLine> lines) {
+        const auto pdf = directory.Path("height.pdf");
+        lines.push_back({kLarge, {{1, "x"}}});
+        app::PrintLines(lines, {.pdfFile = pdf.string()});
+        const auto text = test_support::ReadPdfText(pdf, kPitch);
+        return text.bottoms.empty() ? 0.0 : text.bottoms.back();
+    };
+    const double alone = bottomOfX({});
+    const double belowEmpty = bottomOfX({{kPlain, {}}, {kPlain, {}}, {kPlain, {}}, {kPlain, {}}});
+    const double belowText = bottomOfX(
+        {{kPlain, {{1, "a"}}}, {kPlain, {{1, "b"}}}, {kPlain, {{1, "c"}}}, {kPlain, {{1, "d"}}}});
+    EXPECT_NEAR(belowEmpty, belowText, 0.01);
+    // Four lines of 12 points, each a little taller than its size.
+    EXPECT_GT(belowEmpty - alone, 4 * 12.0);
+    EXPECT_LT(belowEmpty - alone, 4 * 12.0 * 1.3);
 }
 
 TEST(PrintLines, StartsANewPageWhenTheLinesRunPastTheBottom) {

@@ -27,6 +27,9 @@ namespace test_support {
 struct PdfText {
     int pages = 0;
     std::vector<std::string> lines;
+    std::vector<double> bottoms;  // each line's lowest box edge, in points from the page top
+    double left = 0;              // the leftmost word's left edge, in points
+    double pageWidth = 0, pageHeight = 0;  // of the last page, in points
 };
 
 inline PdfText ReadPdfText(const std::filesystem::path& pdf, double pitch) {
@@ -51,25 +54,27 @@ inline PdfText ReadPdfText(const std::filesystem::path& pdf, double pitch) {
     std::vector<Word> words;
     PdfText result;
     static const QRegularExpression kTag(QStringLiteral(
-        R"re(<page |<word xMin="([-0-9.]+)" yMin="[-0-9.]+" xMax="[-0-9.]+" yMax="([-0-9.]+)">([^<]*)</word>)re"));
+        R"re(<page width="([0-9.]+)" height="([0-9.]+)"|<word xMin="([-0-9.]+)" yMin="[-0-9.]+" xMax="[-0-9.]+" yMax="([-0-9.]+)">([^<]*)</word>)re"));
     for (auto it = kTag.globalMatch(xhtml); it.hasNext();) {
         const auto match = it.next();
         if (match.captured(0).startsWith(QStringLiteral("<page"))) {
             ++result.pages;
+            result.pageWidth = match.captured(1).toDouble();
+            result.pageHeight = match.captured(2).toDouble();
             continue;
         }
-        QString text = match.captured(3);
+        QString text = match.captured(5);
         text.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
             .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
             .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
             .replace(QStringLiteral("&apos;"), QStringLiteral("'"))
             .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
         words.push_back(
-            {result.pages, match.captured(1).toDouble(), match.captured(2).toDouble(), text});
+            {result.pages, match.captured(3).toDouble(), match.captured(4).toDouble(), text});
     }
     if (words.empty()) return result;
 
-    const double leftmost =
+    const double leftmost = result.left =
         std::min_element(words.begin(), words.end(), [](const Word& a, const Word& b) {
             return a.left < b.left;
         })->left;
@@ -84,6 +89,7 @@ inline PdfText ReadPdfText(const std::filesystem::path& pdf, double pitch) {
         if (previous != nullptr &&
             (word.page != previous->page || std::abs(word.bottom - previous->bottom) > 1.0)) {
             result.lines.push_back(line.toStdString());
+            result.bottoms.push_back(previous->bottom);
             line.clear();
         }
         const auto column = static_cast<qsizetype>(std::lround((word.left - leftmost) / pitch));
@@ -92,6 +98,7 @@ inline PdfText ReadPdfText(const std::filesystem::path& pdf, double pitch) {
         previous = &word;
     }
     result.lines.push_back(line.toStdString());
+    result.bottoms.push_back(previous->bottom);
     return result;
 }
 
