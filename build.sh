@@ -21,6 +21,7 @@ packages=(
     xvfb xauth xdotool x11-utils
     cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils libcups2-dev
     util-linux
+    desktop-file-utils appstream dpkg-dev man-db file
 )
 
 install_packages() {
