@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPrinterInfo>
 #include <QtGlobal>
 #include <string>
 #include <vector>
@@ -93,10 +94,13 @@ TEST(PrintLines, RefusesAPdfFileThatCannotBeCreated) {
 }
 
 TEST(PrintLines, RefusesToPrintWithoutAPrintingServer) {
-    // A socket that nobody listens on stands for a machine without a CUPS server.
+    // A socket that nobody listens on stands for a machine without a CUPS server. It stays set
+    // for the rest of the process, which keeps later tests away from any real printer.
     const test_support::TempLedger directory;
-    const QByteArray previous = qgetenv("CUPS_SERVER");
     qputenv("CUPS_SERVER", directory.Path("no-cupsd.sock").string().c_str());
+    // libcups reads CUPS_SERVER once per process: never send a page to a real printer when an
+    // earlier test in this process has already reached one.
+    if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "a default printer answers";
     try {
         app::PrintLines({{kPlain, {{1, "x"}}}}, {});
         ADD_FAILURE() << "no error";
@@ -104,11 +108,6 @@ TEST(PrintLines, RefusesToPrintWithoutAPrintingServer) {
         EXPECT_STREQ(error.what(),
                      "No usable printer: there is no default printer (no printing server "
                      "answers, or it has no default destination)");
-    }
-    if (previous.isNull()) {
-        qunsetenv("CUPS_SERVER");
-    } else {
-        qputenv("CUPS_SERVER", previous);
     }
 }
 
