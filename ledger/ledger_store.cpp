@@ -83,8 +83,10 @@ public:
         bool quoted = false;
     };
 
+    // Non-blocking, so that a named pipe put in a ledger file's place reads as an empty file
+    // instead of waiting for a writer; it changes nothing for a regular file.
     explicit FieldReader(const fs::path& file)
-        : file_(file), fd_(::open(file.c_str(), O_RDONLY | O_CLOEXEC)) {
+        : file_(file), fd_(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {
         if (fd_.Get() < 0) {
             const int error = errno;
             ThrowFileError(error == ENOENT ? ErrorKind::FileNotFound : ErrorKind::FileAccess, file,
@@ -157,13 +159,19 @@ private:
         at_ = 0;
         size_ = static_cast<std::size_t>(got);
         eof_ = got == 0;
+        // An editor that saves UTF-8 may put a byte order mark in front; it is no part of the
+        // first field, which would otherwise read as no number (a balance of 0).
+        constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+        if (firstFill_ && std::string_view(buffer_.data(), size_).starts_with(kByteOrderMark))
+            at_ = kByteOrderMark.size();
+        firstFill_ = false;
     }
 
     fs::path file_;
     FileDescriptor fd_;
     std::array<char, 4096> buffer_{};
     std::size_t at_ = 0, size_ = 0;
-    bool eof_ = false, afterComma_ = false;
+    bool eof_ = false, afterComma_ = false, firstFill_ = true;
 };
 
 // A count field: a field that is wholly a number becomes a double, a quoted one text, an
