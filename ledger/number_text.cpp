@@ -44,7 +44,7 @@ Scientific ToScientific(double magnitude, int digits) {
     Scientific result;
     if (e == std::string_view::npos || e + 1 >= text.size()) {
         // Only infinities and NaN print without an exponent; no caller passes them.
-        result.digits = "0";
+        result.digits.push_back('0');
         return result;
     }
     for (const char c : text.substr(0, e)) {
