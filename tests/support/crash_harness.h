@@ -18,6 +18,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -51,10 +52,16 @@ inline void WriteZeroLedger(const TempLedger& dir) {
 
 class CrashRun {
 public:
+    // When the random wait before a kill starts: at once (kills also land in the start-up), or
+    // once the child deposits steadily, after its first few deposits (for a child whose
+    // start-up is long and goes on for a while after its first deposit, as a window's does).
+    enum class Wait { FromStart, WhileDepositing };
+
     // `child` runs in the forked process and never returns; it gets the write end of the
     // progress pipe. The ledger under test is `dir`, which starts at zero.
-    CrashRun(const TempLedger& dir, std::function<void(int progress)> child)
-        : dir_(dir), child_(std::move(child)) {
+    CrashRun(const TempLedger& dir, std::function<void(int progress)> child,
+             Wait wait = Wait::FromStart)
+        : dir_(dir), child_(std::move(child)), wait_(wait) {
         WriteZeroLedger(dir_);
         WriteZeroLedger(reference_);
         balances_.push_back(0.0f);
@@ -106,11 +113,26 @@ private:
             _exit(4);
         }
         ::close(pipeEnds[1]);
+        int returned = 0;
+        constexpr int kSteady = 3;
+        while (wait_ == Wait::WhileDepositing && returned < kSteady) {
+            pollfd ready{pipeEnds[0], POLLIN, 0};
+            char bytes[kSteady];
+            const ssize_t got =
+                ::poll(&ready, 1, 60'000) == 1 ? ::read(pipeEnds[0], bytes, kSteady - returned) : 0;
+            if (got <= 0) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+                ::close(pipeEnds[0]);
+                ADD_FAILURE() << "the depositing process made no deposit within a minute";
+                return -1;
+            }
+            returned += static_cast<int>(got);
+        }
         std::this_thread::sleep_for(wait);
         ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);
-        int returned = 0;
         char bytes[512];
         for (ssize_t got; (got = ::read(pipeEnds[0], bytes, sizeof bytes)) > 0;) {
             returned += static_cast<int>(got);
@@ -163,6 +185,7 @@ private:
     const TempLedger& dir_;
     TempLedger reference_;
     std::function<void(int)> child_;
+    Wait wait_;
     std::vector<float> balances_;
     std::vector<std::string> captions_;
     int deposits_ = 0;
