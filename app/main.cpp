@@ -1,7 +1,37 @@
 // SPDX-License-Identifier: MIT
+// The program: Qt, the font substitutes, then the start in the current directory with the
+// main window. Every error on the way ends in the one stop box (app::Start); what escapes
+// even that goes to the terminal.
 #include <QApplication>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "app/errors.h"
+#include "app/fonts.h"
+#include "app/program_images.h"
+#include "app/start.h"
+#include "windows/main/bank_form.h"
 
 int main(int argc, char** argv) {
-    QApplication application(argc, argv);
-    return 0;
+    try {
+        QApplication application(argc, argv);
+        app::InstallFontSubstitutes();
+        QApplication::setWindowIcon(app::ProgramIcon());
+        std::filesystem::path directory;
+        try {
+            directory = std::filesystem::current_path();
+        } catch (const std::exception& error) {
+            app::ReportError(nullptr, error);
+            return 1;
+        }
+        return app::Start(directory, [](app::Services& services) -> std::unique_ptr<QWidget> {
+            return std::make_unique<windows::BankForm>(services);
+        });
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "moneysock: %s\n", error.what());
+    } catch (...) {
+        std::fprintf(stderr, "moneysock: unexpected error\n");
+    }
+    return 1;
 }

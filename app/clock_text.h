@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+class QLocale;
+class QString;
+class QTime;
+
+namespace app {
+
+// The clock's time format: the locale's long time format (hours, minutes, seconds) without its
+// time-zone token, because no built-in format has seconds and no zone.
+//   en_US "h:mm:ss AP t" -> "h:mm:ss AP" ; de_DE "HH:mm:ss t" -> "HH:mm:ss"
+[[nodiscard]] QString ClockFormat(const QLocale& locale);
+
+// A time of day in that format: 15:45:07 -> en_US "3:45:07 PM", de_DE "15:45:07".
+[[nodiscard]] QString ClockText(const QTime& time, const QLocale& locale);
+
+// The current local time in the user's format, read afresh at each call.
+[[nodiscard]] QString SystemClockText();
+
+}  // namespace app

@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace app {
+
+struct Services;
+
+// Builds the main window on the services; its load step runs inside and may throw.
+using MainWindowFactory = std::function<std::unique_ptr<QWidget>(Services&)>;
+
+// The program's start in the ledger directory, in order: the exclusive lock on the directory
+// (a second copy of the program is refused), the recovery of an interrupted commit, the empty
+// ledger of a first start, the main window, then the event loop until the last window closes.
+// Any error on the way is reported in the stop box and gives status 1; the files stay as
+// they were. Returns the event loop's status otherwise.
+[[nodiscard]] int Start(const std::filesystem::path& directory,
+                        const MainWindowFactory& openMainWindow) noexcept;
+
+}  // namespace app

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: MIT
+#include "windows/calendar/frm_cal.h"
+
+#include <QCalendarWidget>
+#include <QDate>
+#include <QTextCharFormat>
+#include <QVBoxLayout>
+
+#include "app/program_images.h"
+#include "app/twips.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace windows {
+
+FrmCal::FrmCal(app::Services& /*services*/, QWidget* parent) : QWidget(parent) {
+    setObjectName(u"FrmCal"_s);
+    setWindowTitle(u"Calender"_s);
+    setWindowIcon(app::ProgramIcon());
+    setAttribute(Qt::WA_DeleteOnClose);
+    BuildControls();
+    Form_Load();
+}
+
+void FrmCal::BuildControls() {
+    setFixedSize(app::TwipsSize(7725, 5610));
+    Calendar1 = new QCalendarWidget(this);
+    Calendar1->setObjectName(u"Calendar1"_s);
+    Calendar1->setGridVisible(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Calendar1);
+}
+
+void FrmCal::Form_Load() {
+    const QDate today = QDate::currentDate();
+    Calendar1->setSelectedDate(today);
+    // Today stays marked even when the user selects another day.
+    QTextCharFormat mark = Calendar1->dateTextFormat(today);
+    mark.setFontWeight(QFont::Bold);
+    mark.setForeground(QColor(255, 0, 0));
+    mark.setFontUnderline(true);
+    Calendar1->setDateTextFormat(today, mark);
+}
+
+}  // namespace windows

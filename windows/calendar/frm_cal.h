@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// The calendar window: a month calendar with today marked, and no commands of its own. It is
+// built hidden, marks today in Form_Load, is placed wherever the window system puts new
+// windows, and deletes itself when closed, so the next showing builds it afresh.
+
+#include <QWidget>
+
+class QCalendarWidget;
+
+namespace app {
+struct Services;
+}
+
+namespace windows {
+
+class FrmCal final : public QWidget {
+    Q_OBJECT
+
+public:
+    // The services are part of every secondary window's constructor; the calendar needs none.
+    explicit FrmCal(app::Services& services, QWidget* parent = nullptr);
+
+private:
+    void BuildControls();
+    void Form_Load();
+
+    QCalendarWidget* Calendar1 = nullptr;
+};
+
+}  // namespace windows

@@ -1,0 +1,443 @@
+// SPDX-License-Identifier: MIT
+#include "windows/main/bank_form.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDate>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <array>
+
+#include "app/clock_text.h"
+#include "app/errors.h"
+#include "app/program_images.h"
+#include "app/qt_text.h"
+#include "app/services.h"
+#include "app/twips.h"
+#include "ledger/number_text.h"
+#include "ledger/transactions.h"
+#include "report/balance_report.h"
+#include "windows/calendar/frm_cal.h"
+#include "windows/main/rounded_shape.h"
+#include "windows/main/secondary_window.h"
+#include "windows/main/wrapping_button.h"
+#if __has_include("windows/coins/vizi_rida.h")
+#include "windows/coins/vizi_rida.h"
+#define MONEYSOCK_HAS_VIZI_RIDA 1
+#endif
+#if __has_include("windows/interest/frm_interest.h")
+#include "windows/interest/frm_interest.h"
+#define MONEYSOCK_HAS_INTEREST 1
+#endif
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace windows {
+namespace {
+
+// The date line's month names are English under every regional setting, so they come from
+// this table and never from QLocale.
+constexpr std::array<const char*, 12> kMonthNames = {
+    "January", "February", "March",     "April",   "May",      "June",
+    "July",    "August",   "September", "October", "November", "December"};
+
+constexpr int kClockInterval = 250;  // milliseconds
+
+const QColor kFormGrey(224, 224, 224);
+const QColor kButtonGrey(192, 192, 192);
+const QColor kEntryCyan(192, 255, 255);
+const QColor kBalanceRed(255, 0, 0);
+
+template <class Widget>
+Widget* Named(Widget* widget, const QString& name, const QRect& place) {
+    widget->setObjectName(name);
+    widget->setGeometry(place);
+    return widget;
+}
+
+void Paint(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(role, colour);
+    widget->setPalette(palette);
+}
+
+QFont Face(const QString& family, qreal points, int weight, bool italic = false) {
+    QFont font(family);
+    font.setPointSizeF(points);
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    font.setItalic(italic);
+    return font;
+}
+
+// A label painted opaquely in the window's grey, as every label but the clock is.
+QLabel* OpaqueLabel(QWidget* parent, const QString& name, const QString& text, const QRect& place) {
+    auto* label = Named(new QLabel(text, parent), name, place);
+    label->setAutoFillBackground(true);
+    return label;
+}
+
+QLineEdit* EntryBox(QWidget* parent, const QString& name, const QRect& place, const QString& coin) {
+    auto* box = Named(new QLineEdit(parent), name, place);
+    Paint(box, QPalette::Base, kEntryCyan);
+    box->setToolTip(u"Enter "_s + coin);
+    box->setAccessibleName(coin.left(1).toUpper() + coin.mid(1).toLower());
+    box->setAccessibleDescription(box->toolTip());
+    return box;
+}
+
+template <class Button>
+Button* GreyButton(QWidget* parent, const QString& name, const QString& caption, const QRect& place,
+                   const QColor& colour = kButtonGrey) {
+    auto* button = Named(new Button(caption, parent), name, place);
+    Paint(button, QPalette::Button, colour);
+    return button;
+}
+
+QAction* Entry(QMenu* menu, const QString& name, const QString& caption,
+               const QKeySequence& shortcut = {}) {
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(name);
+    action->setShortcut(shortcut);
+    return action;
+}
+
+}  // namespace
+
+BankForm::BankForm(app::Services& services, QWidget* parent)
+    : QDialog(parent), services_(services) {
+    setObjectName(u"BankForm"_s);
+    setWindowTitle(u"Moneysock"_s);
+    // A fixed single border: title, system menu and close button, no minimize or maximize.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowIcon(app::ProgramIcon());
+    setCursor(app::ProgramCursor());
+    setFont(Face(u"MS Sans Serif"_s, 8, QFont::Normal));
+    Paint(this, QPalette::Window, kFormGrey);
+    setAutoFillBackground(true);
+
+    BuildControls();
+    BuildMenus();
+    SetTabOrder();
+    qApp->installEventFilter(this);
+
+    Form_Load();
+    TextDol->setFocus();
+}
+
+BankForm::~BankForm() {
+    qApp->removeEventFilter(this);
+    delete vizi_.data();
+    delete interest_.data();
+    delete calendar_.data();
+}
+
+void BankForm::BuildControls() {
+    using app::TwipsRect;
+    // Everything below is placed in the window's inside, which begins under the menu bar.
+    auto* inside = new QWidget(this);
+    inside->setObjectName(u"Inside"_s);
+    inside->setFixedSize(app::TwipsSize(8580, 7170));
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(u"Timer1"_s);
+    Timer1->setInterval(kClockInterval);
+
+    Shape1 = Named(new RoundedShape(inside), u"Shape1"_s, TwipsRect(2640, 480, 2535, 1095));
+
+    CommIC = GreyButton<WrappingButton>(inside, u"CommIC"_s, u"Interest Calculator"_s,
+                                        TwipsRect(2160, 5760, 1215, 615));
+    BankDetails =
+        GreyButton<WrappingButton>(inside, u"BankDetails"_s, u"Click here to show Vizi Rida"_s,
+                                   TwipsRect(6000, 600, 1695, 1455), kFormGrey);
+    BankDetails->setFont(Face(u"Matura MT Script Capitals"_s, 14.25, QFont::DemiBold));
+    BankDetails->setToolTip(u"Click to show itemized list of coins"_s);
+    Exit = GreyButton<QPushButton>(inside, u"Exit"_s, u"Exit"_s, TwipsRect(600, 5760, 1215, 615));
+    Exit->setFont(Face(u"Rage Italic"_s, 15.75, QFont::Normal, true));
+    Exit->setDefault(true);
+
+    TextN = EntryBox(inside, u"TextN"_s, TwipsRect(5760, 5520, 1935, 375), u"Nickels"_s);
+    TextDime = EntryBox(inside, u"TextDime"_s, TwipsRect(5760, 4800, 1935, 375), u"Dimes"_s);
+    TextQ = EntryBox(inside, u"TextQ"_s, TwipsRect(5760, 4080, 1935, 375), u"Quarters"_s);
+    TextHD = EntryBox(inside, u"TextHD"_s, TwipsRect(5760, 3360, 1935, 375), u"Half-dollars"_s);
+    TextDol = EntryBox(inside, u"TextDol"_s, TwipsRect(5760, 2640, 1935, 375), u"Dollars"_s);
+
+    Operation = Named(new QGroupBox(u"Operation"_s, inside), u"Operation"_s,
+                      TwipsRect(720, 2280, 2295, 2295));
+    Operation->setAutoFillBackground(true);
+    Subtract = GreyButton<QPushButton>(Operation, u"Subtract"_s, u"&Subtract"_s,
+                                       TwipsRect(240, 1320, 1695, 615));
+    Subtract->setToolTip(u"Enter coins then click here to subtract"_s);
+    Add = GreyButton<QPushButton>(Operation, u"Add"_s, u"&Add"_s, TwipsRect(240, 480, 1695, 615));
+    Add->setToolTip(u"Enter coins then click here to add"_s);
+    // Alt+A belongs to the "&Actions" menu title; the button keeps its underline and Ctrl+A.
+    Add->setShortcut(QKeySequence());
+
+    Comma = OpaqueLabel(inside, u"Comma"_s, u","_s, TwipsRect(6960, 6120, 75, 195));
+    Comma->adjustSize();
+    LblYear = OpaqueLabel(inside, u"LblYear"_s, {}, TwipsRect(7080, 6120, 975, 255));
+    LblYear->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    LblDay = OpaqueLabel(inside, u"LblDay"_s, {}, TwipsRect(6720, 6120, 285, 195));
+    LblMonth = OpaqueLabel(inside, u"LblMonth"_s, {}, TwipsRect(5520, 6120, 1095, 255));
+    LblMonth->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    Clock = Named(new QLabel(inside), u"Clock"_s, TwipsRect(3240, 1800, 1335, 255));
+    Paint(Clock, QPalette::Window, Qt::white);
+    Clock->setAutoFillBackground(true);
+    Clock->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Clock->setAlignment(Qt::AlignCenter);
+    Clock->setToolTip(u"Clock"_s);
+    Clock->hide();
+
+    Label1 = OpaqueLabel(inside, u"Label1"_s, u"Balance"_s, TwipsRect(3240, 600, 1215, 435));
+    QFont heading = Face(u"Script MT Bold"_s, 18, QFont::Bold);
+    heading.setUnderline(true);
+    Label1->setFont(heading);
+    Label1->adjustSize();
+    LabelBal = OpaqueLabel(inside, u"LabelBal"_s, {}, TwipsRect(3480, 1080, 855, 255));
+    Paint(LabelBal, QPalette::WindowText, kBalanceRed);
+    LabelBal->setAlignment(Qt::AlignCenter);
+    LabelBal->setFont(Face(u"MS Sans Serif"_s, 12, QFont::Normal));
+    LabelBal->setToolTip(u"Balance Updates Automatically"_s);
+    LabelBal->setAccessibleDescription(LabelBal->toolTip());
+
+    // Each coin label's access key moves the focus to the entry box of its own coin.
+    const std::array<std::tuple<QLabel*&, const char16_t*, const char16_t*, QRect, QLineEdit*>, 5>
+        coinLabels = {{
+            {Label6, u"Label6", u"&Half-Dollars", TwipsRect(4560, 3360, 975, 375), TextHD},
+            {Label5, u"Label5", u"&Nickels", TwipsRect(4560, 5520, 855, 375), TextN},
+            {Label4, u"Label4", u"D&imes", TwipsRect(4560, 4800, 735, 375), TextDime},
+            {Label3, u"Label3", u"&Quarters", TwipsRect(4560, 4080, 855, 375), TextQ},
+            {Label2, u"Label2", u"&Dollars", TwipsRect(4560, 2640, 735, 375), TextDol},
+        }};
+    for (const auto& [label, name, caption, place, box] : coinLabels) {
+        label = OpaqueLabel(inside, QString::fromUtf16(name), QString::fromUtf16(caption), place);
+        label->setBuddy(box);
+    }
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(inside);
+
+    connect(Timer1, &QTimer::timeout, this, app::Guarded(this, &BankForm::Timer1_Timer));
+    connect(Add, &QPushButton::clicked, this, app::Guarded(this, &BankForm::Add_Click));
+    connect(Subtract, &QPushButton::clicked, this, app::Guarded(this, &BankForm::Subtract_Click));
+    connect(BankDetails, &QPushButton::clicked, this,
+            app::Guarded(this, &BankForm::BankDetails_Click));
+    connect(CommIC, &QPushButton::clicked, this, app::Guarded(this, &BankForm::CommIC_Click));
+    connect(Exit, &QPushButton::clicked, this, app::Guarded(this, &BankForm::Exit_Click));
+}
+
+void BankForm::BuildMenus() {
+    menuBar_ = new QMenuBar(this);
+    menuBar_->setObjectName(u"MenuBar"_s);
+    // Inside the dialog's layout, the menu bar sits above the window's inside as in a main window.
+    layout()->setMenuBar(menuBar_);
+
+    auto menu = [this](const QString& name, const QString& title) {
+        QMenu* created = menuBar_->addMenu(title);
+        created->setObjectName(name);
+        return created;
+    };
+    mnuFile = menu(u"mnuFile"_s, u"&File"_s);
+    mnuPrint = Entry(mnuFile, u"mnuPrint"_s, u"Print Report"_s, Qt::CTRL | Qt::Key_P);
+    mnuExit = Entry(mnuFile, u"mnuExit"_s, u"Exit"_s, Qt::CTRL | Qt::Key_X);
+    mnuEdit = menu(u"mnuEdit"_s, u"&Edit"_s);
+    mnuClear = Entry(mnuEdit, u"mnuClear"_s, u"Clear"_s);
+    mnuView = menu(u"mnuView"_s, u"&View"_s);
+    Cal = Entry(mnuView, u"Cal"_s, u"Calender"_s);
+    mnuIC = Entry(mnuView, u"mnuIC"_s, u"Interest Calculator"_s);
+    mnuTime = Entry(mnuView, u"mnuTime"_s, u"Show Time"_s);
+    mnuTime->setCheckable(true);
+    mnuDate = Entry(mnuView, u"mnuDate"_s, u"Show Date"_s);
+    mnuDate->setCheckable(true);
+    mnuDate->setChecked(true);
+    mnuActions = menu(u"mnuActions"_s, u"&Actions"_s);
+    mnuAdd = Entry(mnuActions, u"mnuAdd"_s, u"Add"_s, Qt::CTRL | Qt::Key_A);
+    mnuSubtract = Entry(mnuActions, u"mnuSubtract"_s, u"Subtract"_s, Qt::CTRL | Qt::Key_S);
+
+    const std::array<std::pair<QAction*, void (BankForm::*)()>, 9> handlers = {{
+        {mnuPrint, &BankForm::mnuPrint_Click},
+        {mnuExit, &BankForm::mnuExit_Click},
+        {mnuClear, &BankForm::mnuClear_Click},
+        {Cal, &BankForm::Cal_Click},
+        {mnuIC, &BankForm::mnuIC_Click},
+        {mnuTime, &BankForm::mnuTime_Click},
+        {mnuDate, &BankForm::mnuDate_Click},
+        {mnuAdd, &BankForm::mnuAdd_Click},
+        {mnuSubtract, &BankForm::mnuSubtract_Click},
+    }};
+    for (const auto& [action, handler] : handlers) {
+        connect(action, &QAction::triggered, this, app::Guarded(this, handler));
+    }
+
+    // The client area of the window sits at its fixed place on the screen; the menu bar is
+    // above it. setGeometry places the client area, not the frame, under a window manager.
+    const int menuHeight = menuBar_->sizeHint().height();
+    const QSize inside = app::TwipsSize(8580, 7170);
+    const QSize whole(inside.width(), inside.height() + menuHeight);
+    setFixedSize(whole);
+    setGeometry(QRect(app::TwipsPoint(2640, 2655) - QPoint(0, menuHeight), whole));
+}
+
+void BankForm::SetTabOrder() {
+    const std::array<QWidget*, 10> order = {TextDol, TextHD,   TextQ, TextDime,    TextN,
+                                            Add,     Subtract, Exit,  BankDetails, CommIC};
+    for (std::size_t i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
+}
+
+void BankForm::ShowDateLine(bool visible) {
+    for (QLabel* label : {LblMonth, LblDay, LblYear, Comma}) label->setVisible(visible);
+}
+
+bool BankForm::OwnsShortcut(const QKeyEvent& event) const {
+    const QKeySequence pressed(event.keyCombination());
+    for (const QMenu* menu : {mnuFile, mnuEdit, mnuView, mnuActions}) {
+        for (const QAction* action : menu->actions()) {
+            if (action->isEnabled() && !action->shortcut().isEmpty() &&
+                action->shortcut() == pressed) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool BankForm::eventFilter(QObject* watched, QEvent* event) {
+    // An entry box claims Ctrl+X and Ctrl+A for itself through the shortcut override; refusing
+    // the override for the keys of this window's own menu entries lets the entries act
+    // wherever the focus is. Every other key still reaches the box.
+    if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this &&
+        OwnsShortcut(*static_cast<QKeyEvent*>(event))) {
+        event->ignore();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void BankForm::keyPressEvent(QKeyEvent* event) {
+    // A dialog rejects and hides itself on Escape; this window has no such key.
+    if (event->key() == Qt::Key_Escape || event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void BankForm::closeEvent(QCloseEvent* event) {
+    Timer1->stop();
+    QDialog::closeEvent(event);
+}
+
+void BankForm::Form_Load() {
+    LabelBal->setText(app::ToQString(ledger::LoadBalance(services_.store, services_.regional())));
+
+    Clock->setVisible(mnuTime->isChecked());
+    ShowDateLine(mnuDate->isChecked());
+    const QDate today = QDate::currentDate();
+    const ledger::RegionalSettings regional = services_.regional();
+    LblMonth->setText(
+        QString::fromLatin1(kMonthNames.at(static_cast<std::size_t>(today.month() - 1))));
+    LblDay->setText(app::ToQString(ledger::NumberText(today.day(), regional)));
+    LblDay->adjustSize();  // grows to the right; the left edge stays
+    LblYear->setText(app::ToQString(ledger::NumberText(today.year(), regional)));
+
+    Timer1->start();
+}
+
+namespace {
+
+ledger::CoinEntries EntriesOf(const QLineEdit* dollars, const QLineEdit* halfDollars,
+                              const QLineEdit* quarters, const QLineEdit* dimes,
+                              const QLineEdit* nickels) {
+    return {app::ToUtf8(dollars->text()), app::ToUtf8(halfDollars->text()),
+            app::ToUtf8(quarters->text()), app::ToUtf8(dimes->text()),
+            app::ToUtf8(nickels->text())};
+}
+
+}  // namespace
+
+void BankForm::Add_Click() {
+    const auto entries = EntriesOf(TextDol, TextHD, TextQ, TextDime, TextN);
+    LabelBal->setText(app::ToQString(ledger::Deposit(
+        services_.store, entries, app::ToUtf8(LabelBal->text()), services_.regional())));
+}
+
+void BankForm::Subtract_Click() {
+    const auto entries = EntriesOf(TextDol, TextHD, TextQ, TextDime, TextN);
+    LabelBal->setText(app::ToQString(ledger::Withdraw(
+        services_.store, entries, app::ToUtf8(LabelBal->text()), services_.regional())));
+}
+
+void BankForm::mnuAdd_Click() {
+    Add_Click();
+}
+
+void BankForm::mnuSubtract_Click() {
+    Subtract_Click();
+}
+
+void BankForm::mnuClear_Click() {
+    for (QLineEdit* box : {TextDol, TextHD, TextQ, TextDime, TextN}) box->setText(QString());
+}
+
+void BankForm::BankDetails_Click() {
+#ifdef MONEYSOCK_HAS_VIZI_RIDA
+    ShowSecondary(vizi_, services_);
+#endif
+}
+
+void BankForm::CommIC_Click() {
+#ifdef MONEYSOCK_HAS_INTEREST
+    ShowSecondary(interest_, services_);
+#endif
+}
+
+void BankForm::mnuIC_Click() {
+    CommIC_Click();
+}
+
+void BankForm::Cal_Click() {
+    ShowSecondary(calendar_, services_);
+}
+
+// The check mark flips before the handler runs (a checkable action toggles itself when
+// chosen), so the handler only makes the controls follow it.
+void BankForm::mnuTime_Click() {
+    Clock->setVisible(mnuTime->isChecked());
+}
+
+void BankForm::mnuDate_Click() {
+    ShowDateLine(mnuDate->isChecked());
+}
+
+void BankForm::Timer1_Timer() {
+    Clock->setText(app::SystemClockText());
+}
+
+void BankForm::mnuPrint_Click() {
+    report::RunBalanceReport(this, services_);
+}
+
+void BankForm::Exit_Click() {
+    Timer1->stop();
+    // Every window of the program closes, this one included, and the event loop ends now
+    // rather than when the last window has gone.
+    QApplication::closeAllWindows();
+    QCoreApplication::quit();
+}
+
+void BankForm::mnuExit_Click() {
+    close();
+}
+
+}  // namespace windows
