@@ -265,6 +265,27 @@ TEST_F(FileFaultsTest, AFileOrDirectoryThatMayNotBeWrittenOrReadFailsClearly) {
     }
 }
 
+// A commit cut off between its two renames in a directory that has since become read-only:
+// the recovery cannot finish it, and must say so rather than let the program go on with a new
+// balance beside old counts.
+TEST_F(FileFaultsTest, ARecoveryThatCannotFinishInAReadOnlyDirectoryFailsClearly) {
+    dir.Write("Bank.dat", kBalanceAfter);  // the first rename had happened
+    dir.Write("ViziRida.dat.new", kTalliesAfter);
+    ::chmod(dir.Directory().c_str(), 0555);
+    const int status = RunInChild([&] {
+        BecomeUnprivileged(dir.Directory());
+        ExpectLedgerError(ErrorKind::FileAccess,
+                          dir.Path("ViziRida.dat").string() + ": Permission denied",
+                          [&] { store.Recover(); });
+    });
+    EXPECT_EQ(status, 0);
+    ::chmod(dir.Directory().c_str(), 0700);
+    // Once the directory may be written again, the next start completes the commit.
+    store.Recover();
+    EXPECT_EQ(dir.Read("ViziRida.dat"), kTalliesAfter);
+    EXPECT_EQ(dir.Listing(), "Bank.dat ViziRida.dat");
+}
+
 // --- what stands where a file should be ----------------------------------------------------
 
 TEST_F(FileFaultsTest, ADirectoryNamedLikeALedgerFileIsReportedAndKept) {
