@@ -169,8 +169,9 @@ TEST_F(StartTest, OtherWaysOfLeavingEndTheProgramWithTheLastWindow) {
          }},
         {"close box", [](windows::BankForm& form) { form.close(); }},
     };
-    for (const auto& [way, leave] : ways) {
-        SCOPED_TRACE(way);
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.first);
+        const auto& leave = way.second;  // named apart: a structured binding cannot be captured
         bool calendarStayed = false;
         bool mainWindowGone = false;
         EXPECT_EQ(Run([&](windows::BankForm& form) {
