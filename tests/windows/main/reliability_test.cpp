@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: MIT
+// The main window under faults: a copy of the program killed at random moments while its Add
+// button deposits, and a tally file with a Latin-1 count opened from the main window.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/support/crash_harness.h"
+#include "tests/support/modal_box.h"
+#include "tests/support/temp_ledger.h"
+#include "tests/windows/main/bank_form_fixture.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+extern char** environ;
+
+namespace windows {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Between fork and exec only async-signal-safe calls may run, so the driver's arguments and
+// environment are made before: offscreen, and the C locale's US-like settings, as the
+// reference ledger uses.
+class DriverCommand {
+public:
+    explicit DriverCommand(const std::filesystem::path& directory) : directory_(directory) {
+        arguments_ = {MONEYSOCK_DEPOSIT_DRIVER, "3"};
+        for (char** entry = environ; *entry != nullptr; ++entry) {
+            const std::string_view variable = *entry;
+            if (!variable.starts_with("QT_QPA_PLATFORM=") && !variable.starts_with("LC_") &&
+                !variable.starts_with("LANG"))
+                environment_.emplace_back(variable);
+        }
+        environment_.emplace_back("QT_QPA_PLATFORM=offscreen");
+        // Qt wants a private runtime directory and complains at every start without one.
+        if (std::getenv("XDG_RUNTIME_DIR") == nullptr)
+            environment_.emplace_back("XDG_RUNTIME_DIR=" + runtime_.Directory().string());
+        environment_.emplace_back("LC_ALL=C");
+        for (std::string& text : arguments_) argv_.push_back(text.data());
+        for (std::string& text : environment_) envp_.push_back(text.data());
+        argv_.push_back(nullptr);
+        envp_.push_back(nullptr);
+    }
+
+    // In the forked child: the progress pipe becomes descriptor 3, then the driver runs.
+    [[noreturn]] void Exec(int progress) const {
+        if (::dup2(progress, 3) < 0 || ::chdir(directory_.c_str()) != 0) _exit(126);
+        ::execve(argv_[0], argv_.data(), envp_.data());
+        _exit(127);
+    }
+
+private:
+    std::filesystem::path directory_;
+    test_support::TempLedger runtime_;  // a fresh private directory
+    std::vector<std::string> arguments_, environment_;
+    std::vector<char*> argv_, envp_;
+};
+
+TEST(WindowCrashConsistency, AddClicksKilledAtRandomMomentsLeaveTheFilesInStep) {
+    const test_support::TempLedger dir;
+    const DriverCommand driver(dir.Directory());
+    test_support::CrashRun run(
+        dir, [&](int progress) { driver.Exec(progress); },
+        test_support::CrashRun::Wait::WhileDepositing);
+    // Each kill costs a start of the program, so fewer than the core's run.
+    const int kills = test_support::EnvironmentNumber("MONEYSOCK_WINDOW_CRASH_KILLS", 100);
+    const int survived = run.Run(kills, 8000us);
+    EXPECT_EQ(survived, kills);
+    std::printf("window kills survived: %d of %d; deposits on file: %d\n", survived, kills,
+                run.Deposits());
+}
+
+class LatinTallyTest : public test_support::BankFormFixture {};
+
+// A count typed into ViziRida.dat with an editor that saves Latin-1 shows as the characters
+// meant, and a deposit on top of it stops with a type mismatch, changing nothing.
+TEST_F(LatinTallyTest, ALatin1CountShowsAsItsCharactersAndStopsADeposit) {
+    const std::string tallies = "10\r\n\xE9t\xE9\r\n0\r\n5\r\n20\r\n";
+    ledger_.Write("ViziRida.dat", tallies);
+    Open();
+    QTest::mouseClick(Find<QPushButton>(u"BankDetails"), Qt::LeftButton);
+    QLineEdit* halfDollars = nullptr;
+    for (int i = 0; i < 100 && halfDollars == nullptr; ++i) {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->objectName() == u"ViziRida"_s && window->isVisible())
+                halfDollars = window->findChild<QLineEdit*>(u"Text2"_s);
+        }
+        if (halfDollars == nullptr) QTest::qWait(10);
+    }
+    ASSERT_NE(halfDollars, nullptr) << "the tally window did not open";
+    EXPECT_EQ(halfDollars->text(), u"\u00E9t\u00E9"_s);
+    halfDollars->window()->close();
+
+    QTest::keyClicks(Box(u"TextHD"), u"1"_s);
+    {
+        // The message quotes the count as the characters meant, too.
+        const test_support::ExpectModalBox box(
+            test_support::ProgramTitle(), u"Type mismatch: \"\u00E9t\u00E9\" is not a number"_s,
+            QMessageBox::Critical, QMessageBox::Ok);
+        QTest::mouseClick(Find<QPushButton>(u"Add"), Qt::LeftButton);
+    }
+    EXPECT_EQ(Caption(), "$12.34");
+    EXPECT_EQ(ledger_.Read("ViziRida.dat"), tallies);
+    EXPECT_EQ(ledger_.Read("Bank.dat"), "12.34\r\n");
+}
+
+}  // namespace
+}  // namespace windows
