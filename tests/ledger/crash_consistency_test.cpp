@@ -48,6 +48,7 @@ TEST(CrashConsistency, DepositsKilledAtRandomMomentsLeaveTheFilesInStep) {
     EXPECT_GT(run.Deposits(), 0) << "no deposit ever completed: the kills came too early";
     std::printf("kills survived: %d of %d; deposits on file: %d\n", survived, kills,
                 run.Deposits());
+    std::printf("left for the recovery: %s\n", run.LeftBehind().c_str());
 }
 
 }  // namespace

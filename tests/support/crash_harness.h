@@ -26,6 +26,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <thread>
@@ -94,6 +95,15 @@ public:
 
     [[nodiscard]] int Deposits() const { return deposits_; }
 
+    // What the kills left for the recovery, by directory listing, with how often:
+    // "Bank.dat Bank.dat.new ViziRida.dat: 12, Bank.dat ViziRida.dat: 180, ..."
+    [[nodiscard]] std::string LeftBehind() const {
+        std::string text;
+        for (const auto& [listing, count] : leftBehind_)
+            text += (text.empty() ? "" : ", ") + listing + ": " + std::to_string(count);
+        return text;
+    }
+
 private:
     // One child life; the number of deposits it reported as returned, or -1 on failure.
     int KillOnce(std::chrono::microseconds wait) {
@@ -160,6 +170,7 @@ private:
         const ledger::LedgerStore store(dir_.Directory());
         try {
             const ledger::DirectoryLock lock(dir_.Directory());
+            ++leftBehind_[dir_.Listing()];
             store.Recover();
             EXPECT_EQ(dir_.Listing(), "Bank.dat ViziRida.dat") << "a temporary file was left";
             const float balance = store.ReadBalance();
@@ -189,6 +200,7 @@ private:
     std::vector<float> balances_;
     std::vector<std::string> captions_;
     int deposits_ = 0;
+    std::map<std::string, int> leftBehind_;
 };
 
 }  // namespace test_support

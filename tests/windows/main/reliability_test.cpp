@@ -76,6 +76,7 @@ TEST(WindowCrashConsistency, AddClicksKilledAtRandomMomentsLeaveTheFilesInStep) 
     EXPECT_EQ(survived, kills);
     std::printf("window kills survived: %d of %d; deposits on file: %d\n", survived, kills,
                 run.Deposits());
+    std::printf("left for the recovery: %s\n", run.LeftBehind().c_str());
 }
 
 class LatinTallyTest : public test_support::BankFormFixture {};
