@@ -215,6 +215,18 @@ TEST_F(BankFormTest, CoinLabelAccessKeysFocusTheirOwnBox) {
     }
 }
 
+// Alt+A is both the Add button's and the Actions menu's access key: the menu takes it.
+TEST_F(BankFormTest, AltAOpensTheActionsMenuAndDepositsNothing) {
+    Open();
+    TypeCoins();
+    QTest::keyClick(Box(u"TextDol"), Qt::Key_A, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 1000));
+    EXPECT_EQ(QApplication::activePopupWidget(), Find<QMenu>(u"mnuActions"));
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    QTest::qWait(200);  // longer than a button's click animation
+    ExpectUntouched();
+}
+
 TEST_F(BankFormTest, ClearEmptiesTheFiveBoxesOnly) {
     Open();
     const char16_t* const boxes[] = {u"TextDol", u"TextHD", u"TextQ", u"TextDime", u"TextN"};
