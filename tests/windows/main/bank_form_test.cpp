@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QCalendarWidget>
 #include <QClipboard>
@@ -424,6 +425,37 @@ TEST_F(BankFormTest, WindowHasItsFixedPlaceBorderAndLook) {
     EXPECT_EQ(Find(u"TextN")->accessibleName(), u"Nickels"_s);
     EXPECT_EQ(Find(u"TextHD")->accessibleName(), u"Half-dollars"_s);
     EXPECT_EQ(Find(u"TextN")->toolTip(), u"Enter Nickels"_s);
+}
+
+// What assistive technology reads: boxes by their coin, buttons by their captions, the balance
+// by its text with the tooltip as description.
+TEST_F(BankFormTest, ControlsHaveMeaningfulAccessibleNames) {
+    struct NameCase {
+        const char16_t* control;
+        QString name;
+        QString description;
+    } const cases[] = {
+        {u"TextDol", u"Dollars"_s, u"Enter Dollars"_s},
+        {u"TextHD", u"Half-dollars"_s, u"Enter Half-dollars"_s},
+        {u"TextQ", u"Quarters"_s, u"Enter Quarters"_s},
+        {u"TextDime", u"Dimes"_s, u"Enter Dimes"_s},
+        {u"TextN", u"Nickels"_s, u"Enter Nickels"_s},
+        {u"Add", u"Add"_s, u"Enter coins then click here to add"_s},
+        {u"Subtract", u"Subtract"_s, u"Enter coins then click here to subtract"_s},
+        {u"Exit", u"Exit"_s, {}},
+        {u"BankDetails", u"Click here to show Vizi Rida"_s,
+         u"Click to show itemized list of coins"_s},
+        {u"CommIC", u"Interest Calculator"_s, {}},
+        {u"LabelBal", u"$12.34"_s, u"Balance Updates Automatically"_s},
+    };
+    Open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        QAccessibleInterface* control = QAccessible::queryAccessibleInterface(Find(c.control));
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->text(QAccessible::Name), c.name);
+        EXPECT_EQ(control->text(QAccessible::Description), c.description);
+    }
 }
 
 TEST_F(BankFormTest, FailingBalanceLoadThrowsOutOfTheConstructor) {
