@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <array>
+#include <tuple>
+#include <utility>
 
 #include "app/clock_text.h"
 #include "app/errors.h"
@@ -26,17 +28,11 @@
 #include "ledger/transactions.h"
 #include "report/balance_report.h"
 #include "windows/calendar/frm_cal.h"
+#include "windows/coins/vizi_rida.h"
+#include "windows/interest/frm_interest.h"
 #include "windows/main/rounded_shape.h"
 #include "windows/main/secondary_window.h"
 #include "windows/main/wrapping_button.h"
-#if __has_include("windows/coins/vizi_rida.h")
-#include "windows/coins/vizi_rida.h"
-#define MONEYSOCK_HAS_VIZI_RIDA 1
-#endif
-#if __has_include("windows/interest/frm_interest.h")
-#include "windows/interest/frm_interest.h"
-#define MONEYSOCK_HAS_INTEREST 1
-#endif
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -391,15 +387,11 @@ void BankForm::mnuClear_Click() {
 }
 
 void BankForm::BankDetails_Click() {
-#ifdef MONEYSOCK_HAS_VIZI_RIDA
     ShowSecondary(vizi_, services_);
-#endif
 }
 
 void BankForm::CommIC_Click() {
-#ifdef MONEYSOCK_HAS_INTEREST
     ShowSecondary(interest_, services_);
-#endif
 }
 
 void BankForm::mnuIC_Click() {

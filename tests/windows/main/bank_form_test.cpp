@@ -31,6 +31,8 @@
 #include "tests/support/modal_box.h"
 #include "tests/windows/main/bank_form_fixture.h"
 #include "windows/calendar/frm_cal.h"
+#include "windows/coins/vizi_rida.h"
+#include "windows/interest/frm_interest.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -402,6 +404,74 @@ TEST_F(BankFormTest, CalendarLoadsOnceUnloadsOnCloseAndReloads) {
     EXPECT_EQ(second->findChild<QCalendarWidget*>()->selectedDate(), QDate::currentDate());
     EXPECT_TRUE(form_->isVisible());  // modeless: the main window stays usable
     EXPECT_TRUE(form_->isEnabled());
+}
+
+TEST_F(BankFormTest, OpenTallyWindowKeepsWhatItLoadedUntilReopened) {
+    Open();
+    const auto tallyWindow = [] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* vizi = qobject_cast<windows::ViziRida*>(window)) return vizi;
+        }
+        return static_cast<windows::ViziRida*>(nullptr);
+    };
+    const auto dollarsShown = [&] {
+        return tallyWindow()->findChild<QLineEdit*>(u"Text1"_s)->text().toStdString();
+    };
+    QTest::mouseClick(Find<QPushButton>(u"BankDetails"), Qt::LeftButton);
+    ASSERT_NE(tallyWindow(), nullptr);
+    EXPECT_EQ(dollarsShown(), "10");
+    TypeCoins();
+    Action(u"mnuAdd")->trigger();
+    QTest::mouseClick(Find<QPushButton>(u"BankDetails"), Qt::LeftButton);
+    EXPECT_EQ(dollarsShown(), "10");  // shown again, not loaded again
+    tallyWindow()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTest::mouseClick(Find<QPushButton>(u"BankDetails"), Qt::LeftButton);
+    ASSERT_NE(tallyWindow(), nullptr);
+    EXPECT_EQ(dollarsShown(), "13");
+}
+
+TEST_F(BankFormTest, TallyWindowThatFailsToLoadIsNotShown) {
+    Open();
+    std::filesystem::remove(ledger_.Path("ViziRida.dat"));
+    {
+        test_support::ExpectModalBox box(
+            test_support::ProgramTitle(),
+            QString::fromStdString("File not found: " + ledger_.Path("ViziRida.dat").string()),
+            QMessageBox::Critical, QMessageBox::Ok);
+        QTest::mouseClick(Find<QPushButton>(u"BankDetails"), Qt::LeftButton);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        EXPECT_EQ(qobject_cast<windows::ViziRida*>(window), nullptr);
+    }
+    ledger_.Write("ViziRida.dat", kStartTallies);
+    QTest::mouseClick(Find<QPushButton>(u"BankDetails"), Qt::LeftButton);
+    bool shown = false;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        shown =
+            shown || (qobject_cast<windows::ViziRida*>(window) != nullptr && window->isVisible());
+    }
+    EXPECT_TRUE(shown);
+}
+
+TEST_F(BankFormTest, CalculatorButtonAndMenuShowTheSameSingleWindow) {
+    Open();
+    const auto calculators = [] {
+        std::vector<QWidget*> found;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (qobject_cast<windows::frmInterest*>(window) != nullptr && window->isVisible()) {
+                found.push_back(window);
+            }
+        }
+        return found;
+    };
+    QTest::mouseClick(Find<QPushButton>(u"CommIC"), Qt::LeftButton);
+    ASSERT_EQ(calculators().size(), 1u);
+    QWidget* first = calculators().front();
+    Action(u"mnuIC")->trigger();
+    ASSERT_EQ(calculators().size(), 1u);
+    EXPECT_EQ(calculators().front(), first);
 }
 
 TEST_F(BankFormTest, WindowHasItsFixedPlaceBorderAndLook) {
