@@ -28,8 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::Check(kind == ledger::ErrorKind::ReadPastEnd || kind == ledger::ErrorKind::Overflow ||
                         kind == ledger::ErrorKind::BadFileFormat,
                     "ReadBalance fails only as a reader of a damaged file", input + error.what());
-        fuzz::Check(kind != ledger::ErrorKind::ReadPastEnd || bytes.empty(),
-                    "only an empty Bank.dat has no field", input);
+        // A byte order mark is no part of the first field.
+        fuzz::Check(
+            kind != ledger::ErrorKind::ReadPastEnd || bytes.empty() || bytes == "\xEF\xBB\xBF",
+            "only an empty Bank.dat has no field", input);
         return 0;
     } catch (...) {
         fuzz::Fail("only LedgerError may be thrown", input);
