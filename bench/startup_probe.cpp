@@ -7,8 +7,9 @@
 //   moneysock_startup_probe idle real|bare S    clock shown, prints "idle_cpu_ms=X" over S s
 //
 // "real" runs what main() runs (font substitutes, icon, lock, recovery, BankForm with its load)
-// in the current directory; "bare" is a QDialog with a menu bar, five entry boxes, six buttons
-// in the same fonts and colours, a group box, twelve labels and a label set by a 250 ms timer.
+// in the current directory; "bare" is a QDialog with the same menu bar, five entry boxes, five
+// buttons, group box, eleven labels and outline frame, in the same fonts, colours and places,
+// the focus in the first box, and a clock label set by a 250 ms timer.
 #include <sys/resource.h>
 
 #include <QAction>
@@ -18,6 +19,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QList>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -128,12 +130,16 @@ std::unique_ptr<QDialog> BareForm() {
 
     auto* inside = new QWidget(form.get());
     inside->setFixedSize(app::TwipsSize(8580, 7170));
+    QLineEdit* firstBox = nullptr;
     for (int top : {2640, 3360, 4080, 4800, 5520}) {
         auto* box = new QLineEdit(inside);
         box->setGeometry(TwipsRect(5760, top, 1935, 375));
         box->setToolTip(u"Enter coins"_s);
         Colour(box, QPalette::Base, cyan);
+        if (firstBox == nullptr) firstBox = box;
     }
+    // The focus starts in the first entry box, as in the main window, so both blink a cursor.
+    firstBox->setFocus();
     auto* operation = new QGroupBox(u"Operation"_s, inside);
     operation->setGeometry(TwipsRect(720, 2280, 2295, 2295));
     const struct {
@@ -172,11 +178,19 @@ std::unique_ptr<QDialog> BareForm() {
         {u",", TwipsRect(6960, 6120, 75, 195)},
         {u"2026", TwipsRect(7080, 6120, 975, 255)},
     };
+    QList<QLabel*> made;
     for (const auto& l : labels) {
         auto* label = new QLabel(QString::fromUtf16(l.caption), inside);
         label->setGeometry(l.place);
         label->setAutoFillBackground(true);
+        made << label;
     }
+    // The balance heading and the balance have faces of their own.
+    QFont heading = Face(u"Script MT Bold"_s, 18, QFont::Bold);
+    heading.setUnderline(true);
+    made.at(0)->setFont(heading);
+    made.at(1)->setFont(Face(u"MS Sans Serif"_s, 12, QFont::Normal));
+    Colour(made.at(1), QPalette::WindowText, QColor(255, 0, 0));
     auto* shape = new QFrame(inside);
     shape->setGeometry(TwipsRect(2640, 480, 2535, 1095));
     shape->setFrameStyle(QFrame::Box | QFrame::Plain);
