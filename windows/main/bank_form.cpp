@@ -84,7 +84,7 @@ QLineEdit* EntryBox(QWidget* parent, const QString& name, const QRect& place, co
     auto* box = Named(new QLineEdit(parent), name, place);
     Paint(box, QPalette::Base, kEntryCyan);
     box->setToolTip(u"Enter "_s + coin);
-    box->setAccessibleName(coin.left(1).toUpper() + coin.mid(1).toLower());
+    box->setAccessibleName(coin);
     box->setAccessibleDescription(box->toolTip());
     return box;
 }
