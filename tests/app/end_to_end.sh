@@ -138,4 +138,20 @@ ended "$third"
 has "$ledger/Bank.dat" '0\r\n' || fail "Enter changed Bank.dat"
 has "$ledger/ViziRida.dat" '0\r\n0\r\n0\r\n0\r\n0\r\n' || fail "Enter changed ViziRida.dat"
 
+echo "under German settings the files keep the period"
+LC_ALL=de_DE.UTF-8 start
+fourth=$started
+wait_for 10 one_window || fail "no main window under German settings"
+tr '\0' '\n' </proc/"$fourth"/environ | grep -qx 'LC_ALL=de_DE.UTF-8' || fail "LC_ALL not set"
+window=$(xdotool search --onlyvisible --name '^Moneysock$' | head -n1)
+xdotool windowfocus --sync "$window" 2>/dev/null
+xdotool key Tab
+xdotool type --delay 20 3
+xdotool key ctrl+a
+wait_for 5 has "$ledger/Bank.dat" '1.5\r\n' || fail "German deposit: Bank.dat is $(bytes "$ledger/Bank.dat")"
+has "$ledger/ViziRida.dat" '0\r\n3\r\n0\r\n0\r\n0\r\n' || fail "German deposit: ViziRida.dat"
+xdotool key ctrl+x
+ended "$fourth"
+[ $? -eq 0 ] || fail "German run: status $?"
+
 echo "passed"
