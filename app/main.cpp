@@ -18,6 +18,9 @@ int main(int argc, char** argv) {
         QApplication application(argc, argv);
         app::InstallFontSubstitutes();
         QApplication::setWindowIcon(app::ProgramIcon());
+        // The installed desktop entry: Wayland desktops match the window to it (its name and
+        // icon in the task bar) by this name; X11 desktops use the window class "moneysock".
+        QApplication::setDesktopFileName(QStringLiteral("org.example.Moneysock"));
         std::filesystem::path directory;
         try {
             directory = std::filesystem::current_path();

@@ -256,6 +256,7 @@ int main(int argc, char** argv) {
         return QApplication::exec();
     }
     QApplication::setWindowIcon(app::ProgramIcon());
+    QApplication::setDesktopFileName(u"org.example.Moneysock"_s);
     return app::Start(std::filesystem::current_path(),
                       [idle](app::Services& services) -> std::unique_ptr<QWidget> {
                           auto form = std::make_unique<windows::BankForm>(services);
