@@ -116,6 +116,20 @@ TEST_F(BankFormTest, DepositsAndWithdrawsThroughButtonsMenuAndKeys) {
     }
 }
 
+// The settings are fetched at each action: the caption follows them, the files never do.
+TEST_F(BankFormTest, CaptionFollowsTheRegionalSettingsAndTheFilesKeepThePeriod) {
+    services_.regional = [] {
+        return ledger::RegionalSettings{.decimal = ",", .group = ".", .currency = "€"};
+    };
+    Open();
+    EXPECT_EQ(Caption(), "$12,34");
+    TypeCoins();
+    Action(u"mnuAdd")->trigger();
+    EXPECT_EQ(Caption(), "$15,84");
+    EXPECT_EQ(ledger_.Read("Bank.dat"), kBankAfterDeposit);
+    EXPECT_EQ(ledger_.Read("ViziRida.dat"), kTalliesAfterDeposit);
+}
+
 TEST_F(BankFormTest, MenuDepositLeavesTheFocusWhereItWas) {
     Open();
     TypeCoins();
