@@ -49,9 +49,6 @@ std::string DepositOnce(const LedgerStore& store) {
     return Deposit(store, kCoins, "$12.34", {});
 }
 
-// Runs `body` in a forked child, so that what it changes about the process (a resource limit,
-// its user, its mounts) ends with it. Gives the child's exit status: 0 when its checks passed,
-// kSkipped when it could not set up its case.
 // The names in `directory`, sorted, joined by blanks.
 std::string ListingOf(const fs::path& directory) {
     std::vector<std::string> names;
@@ -63,6 +60,9 @@ std::string ListingOf(const fs::path& directory) {
     return listing;
 }
 
+// Runs `body` in a forked child, so that what it changes about the process (a resource limit,
+// its user, its mounts) ends with it. Gives the child's exit status: 0 when its checks passed,
+// kSkipped when it could not set up its case.
 int RunInChild(const std::function<void()>& body) {
     // The child inherits the failures recorded so far; only its own count.
     const ::testing::TestResult& result =
