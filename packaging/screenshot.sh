@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Takes the screenshot of the main window that the README and the AppStream metainfo show:
+# the program from a build, a sample ledger in a scratch directory, a private Xvfb, Qt scaled
+# by SCALE (default 2, a high-density screen), the window saved as PNG.
+#
+#   packaging/screenshot.sh BUILD_DIR OUT.png [SCALE]
+set -euo pipefail
+
+build_dir=$1
+out=$2
+scale=${3:-2}
+program=$build_dir/app/moneysock
+grab=$build_dir/tests/app/moneysock_screen_grab
+[ -x "$program" ] && [ -x "$grab" ] || { echo "build $build_dir first" >&2; exit 1; }
+
+work=$(mktemp -d)
+xvfb_pid=
+program_pid=
+cleanup() {
+    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1800x1600x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=:$(head -n1 "$work/display") QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale
+
+mkdir "$work/ledger"
+printf '16.19\r\n' >"$work/ledger/Bank.dat"
+printf '13\r\n4\r\n2\r\n5\r\n27\r\n' >"$work/ledger/ViziRida.dat"
+(cd "$work/ledger" && exec "$program") >/dev/null 2>&1 &
+program_pid=$!
+
+window=
+for _ in $(seq 200); do
+    window=$(xdotool search --onlyvisible --name '^Moneysock$' 2>/dev/null | head -n1) || true
+    [ -n "$window" ] && break
+    sleep 0.05
+done
+[ -n "$window" ] || { echo "the main window did not appear" >&2; exit 1; }
+sleep 0.5  # the first frames
+"$grab" "$out" "$window"
+echo "saved $out"
