@@ -2,13 +2,15 @@
 # SPDX-License-Identifier: MIT
 # Installs the build into a scratch root and checks what the desktop will read: every file in
 # its standard place, the desktop entry and the AppStream metainfo accepted by their validators,
-# the icon at each size, and a man page that troff renders without a warning.
+# the icon at each size with no more than the source's 16 colours, and a man page that troff
+# renders without a warning.
 #
 #   install_check.sh BUILD_DIR
 set -euo pipefail
 
 build_dir=$1
-for tool in desktop-file-validate appstreamcli man file; do
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+for tool in desktop-file-validate appstreamcli man file python3; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
@@ -39,6 +41,8 @@ for size in 32 64 96 128 256; do
     icon=$share/icons/hicolor/${size}x${size}/apps/moneysock.png
     [ -f "$icon" ] || fail "no ${size}x${size} icon"
     file "$icon" | grep -q "PNG image data, $size x $size," || fail "$icon is not a $size-pixel PNG"
+    colours=$("$here/png_colours.py" "$icon")
+    [ "$colours" -le 16 ] || fail "$icon has $colours colours: it was not scaled pixel for pixel"
 done
 
 page=$share/man/man1/moneysock.1.gz
