@@ -54,7 +54,10 @@ void CheckCount(const MixedValue& written, const MixedValue& read, const std::st
         return;
     }
     fuzz::Check(read.GetKind() == MixedValue::Kind::Double, "a count reads back as a double",
-                input);
+                input + ": " + fuzz::Show(ValueOf(written)) + " read back as kind " +
+                    std::to_string(static_cast<int>(read.GetKind())) +
+                    (read.GetKind() == MixedValue::Kind::Text ? " " + fuzz::Escaped(read.AsText())
+                                                              : std::string()));
     const double value = ValueOf(written);
     fuzz::Check(fuzz::Parse(fuzz::Cut(read.AsDouble(), 15)) == fuzz::Parse(fuzz::Cut(value, 15)),
                 "a count reads back to 15 digits",

@@ -195,8 +195,14 @@ std::string CountText(const MixedValue& count) {
             return std::to_string(count.AsInteger());
         case MixedValue::Kind::Single:
             return FileNumberText(static_cast<double>(count.AsSingle()), 15);
-        case MixedValue::Kind::Double:
-            return FileNumberText(count.AsDouble(), 15);
+        case MixedValue::Kind::Double: {
+            // Next to the largest double, 15 digits round past the double range and would read
+            // back as text; 17 digits always read back as the same double.
+            std::string text = FileNumberText(count.AsDouble(), 15);
+            if (std::isfinite(count.AsDouble()) && !ParseDouble(text))
+                text = FileNumberText(count.AsDouble(), 17);
+            return text;
+        }
         case MixedValue::Kind::Text:
             return '"' + count.AsText() + '"';
     }

@@ -181,6 +181,19 @@ TEST_F(HostileInputTest, HostileNickelEntriesOverflowOrDoNotCount) {
     }
 }
 
+// A count edited by hand to the largest double: its 15-digit form rounds past the double range,
+// so a transaction must write it in a form that still reads back, or every later one would fail.
+TEST_F(HostileInputTest, ACountAtTheLargestDoubleStillReadsBackAfterATransaction) {
+    dir.Write("ViziRida.dat", "0\r\n0\r\n0\r\n-1.7976931348623157E+308\r\n0\r\n");
+    const CoinEntries none{"", "", "", "", ""};
+    for (int transaction = 1; transaction <= 2; ++transaction) {
+        SCOPED_TRACE(transaction);
+        EXPECT_EQ(Describe(Try<std::string>([&] { return Deposit(store, none, "$12.34", {}); })),
+                  "$12.34");
+        EXPECT_EQ(store.ReadTallies().dimes, MixedValue::Double(-1.7976931348623157e308));
+    }
+}
+
 // --- ledger files ---------------------------------------------------------------------------
 
 struct BalanceFileCase {
