@@ -10,21 +10,16 @@
 #include <string_view>
 
 #include "tests/support/expect_ledger_error.h"
+#include "tests/support/regional_styles.h"
 
 namespace ledger {
 namespace {
 
 using test_support::ExpectLedgerError;
-
-const RegionalSettings kUs;
-const RegionalSettings kGerman{.decimal = ",", .group = ".", .currency = "\u20AC"};
-const RegionalSettings kFrench{.decimal = ",", .group = "\u202F", .currency = "\u20AC"};
-// Odd, multi-byte separators and signs: a hard-coded "." or "-" cannot pass with these.
-const RegionalSettings kOdd{.decimal = "\u00B7",
-                            .group = "\u2019",
-                            .currency = "kr.",
-                            .negative = "\u2212",
-                            .positive = "\u2295"};
+using test_support::kFrench;
+using test_support::kGerman;
+using test_support::kOdd;
+using test_support::kUs;
 
 struct NumberCase {
     std::string_view text;

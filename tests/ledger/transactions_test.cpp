@@ -4,16 +4,16 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/expect_ledger_error.h"
+#include "tests/support/regional_styles.h"
 #include "tests/support/temp_ledger.h"
 
 namespace ledger {
 namespace {
 
 using test_support::ExpectLedgerError;
-
-const RegionalSettings kUs;
-const RegionalSettings kGerman{.decimal = ",", .group = ".", .currency = "\u20AC"};
-const RegionalSettings kFrench{.decimal = ",", .group = "\u202F", .currency = "\u20AC"};
+using test_support::kFrench;
+using test_support::kGerman;
+using test_support::kUs;
 
 constexpr std::string_view kWorkedTallies = "10\r\n4\r\n0\r\n5\r\n20\r\n";
 
