@@ -248,18 +248,21 @@ WriteTarget TargetFor(const fs::path& shown) {
 }
 
 // A file that exists but may not be written is not replaced, even though the directory would
-// allow a rename over it: the user made it read-only for a reason.
-void CheckWritable(const WriteTarget& target) {
+// allow a rename over it: the user made it read-only for a reason. Returns the permission bits
+// of the file that will be replaced, none when it will be created.
+std::optional<mode_t> CheckWritable(const WriteTarget& target) {
     struct stat info {};
-    if (::stat(target.real.c_str(), &info) != 0) return;  // it will be created
+    if (::stat(target.real.c_str(), &info) != 0) return std::nullopt;
     if (S_ISDIR(info.st_mode)) ThrowFileError(ErrorKind::FileAccess, target.shown, EISDIR);
     if (::access(target.real.c_str(), W_OK) != 0)
         ThrowFileError(ErrorKind::FileAccess, target.shown, errno);
+    return info.st_mode & 07777;
 }
 
 // Writes `content` to `temporary`, flushed to the disk; on failure removes it and throws a file
 // access error naming the ledger file.
-void WriteDurably(const fs::path& temporary, const WriteTarget& target, std::string_view content) {
+void WriteDurably(const fs::path& temporary, const WriteTarget& target,
+                  std::optional<mode_t> replacedMode, std::string_view content) {
     auto fail = [&](int error) {
         ::unlink(temporary.c_str());
         ThrowFileError(ErrorKind::FileAccess, target.shown, error);
@@ -267,8 +270,7 @@ void WriteDurably(const fs::path& temporary, const WriteTarget& target, std::str
     FileDescriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (fd.Get() < 0) ThrowFileError(ErrorKind::FileAccess, target.shown, errno);
     // The replacement keeps the permissions of the file it replaces.
-    struct stat info {};
-    if (::stat(target.real.c_str(), &info) == 0) ::fchmod(fd.Get(), info.st_mode & 07777);
+    if (replacedMode) ::fchmod(fd.Get(), *replacedMode);
     while (!content.empty()) {
         const ssize_t written = ::write(fd.Get(), content.data(), content.size());
         if (written < 0 && errno == EINTR) continue;
@@ -294,9 +296,9 @@ void SyncDirectory(const fs::path& directory, const WriteTarget& target) {
 }
 
 void ReplaceFile(const WriteTarget& target, std::string_view content) {
-    CheckWritable(target);
+    const std::optional<mode_t> mode = CheckWritable(target);
     const fs::path temporary = target.Temporary(kSingleSuffix);
-    WriteDurably(temporary, target, content);
+    WriteDurably(temporary, target, mode, content);
     RenameInto(temporary, target);
     SyncDirectory(target.real.parent_path(), target);
 }
@@ -372,17 +374,17 @@ void LedgerStore::WriteTallies(const CoinTallies& tallies) const {
 void LedgerStore::Commit(float balance, const CoinTallies& tallies) const {
     const WriteTarget bank = TargetFor(Resolve(kBalanceFile));
     const WriteTarget vizi = TargetFor(Resolve(kTalliesFile));
-    CheckWritable(bank);
-    CheckWritable(vizi);
+    const std::optional<mode_t> bankMode = CheckWritable(bank);
+    const std::optional<mode_t> viziMode = CheckWritable(vizi);
     const std::string bankText = BalanceFileText(balance);
     const std::string viziText = TalliesFileText(tallies);
     // The balance temporary is written first: while it exists, a crash leaves nothing that
     // Recover() would put in place. Only once both are complete does anything move.
     const fs::path bankTemporary = bank.Temporary(kCommitSuffix);
     const fs::path viziTemporary = vizi.Temporary(kCommitSuffix);
-    WriteDurably(bankTemporary, bank, bankText);
+    WriteDurably(bankTemporary, bank, bankMode, bankText);
     try {
-        WriteDurably(viziTemporary, vizi, viziText);
+        WriteDurably(viziTemporary, vizi, viziMode, viziText);
         RenameInto(bankTemporary, bank);
     } catch (...) {
         ::unlink(bankTemporary.c_str());
