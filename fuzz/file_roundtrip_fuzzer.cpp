@@ -17,16 +17,7 @@ namespace {
 using ledger::MixedValue;
 
 MixedValue TakeCount(fuzz::Bytes& bytes) {
-    switch (bytes.Take<std::uint8_t>() % 4) {
-        case 0:
-            return {};
-        case 1:
-            return MixedValue::Integer(bytes.Take<std::int16_t>());
-        case 2:
-            return MixedValue::Single(bytes.Take<float>());
-        default:
-            return MixedValue::Double(bytes.Take<double>());
-    }
+    return fuzz::TakeNumberOfKind(bytes, bytes.Take<std::uint8_t>() % 4u);
 }
 
 bool IsFinite(const MixedValue& count) {

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "ledger/ledger_error.h"
+#include "ledger/mixed_value.h"
 #include "ledger/regional_settings.h"
 
 namespace fuzz {
@@ -223,5 +224,20 @@ private:
     const std::uint8_t* data_;
     std::size_t size_;
 };
+
+// A number of the kind `kind` picks (0 empty, 1 integer, 2 single, anything else double), its
+// value read off the bytes.
+inline ledger::MixedValue TakeNumberOfKind(Bytes& bytes, unsigned kind) {
+    switch (kind) {
+        case 0:
+            return {};
+        case 1:
+            return ledger::MixedValue::Integer(bytes.Take<std::int16_t>());
+        case 2:
+            return ledger::MixedValue::Single(bytes.Take<float>());
+        default:
+            return ledger::MixedValue::Double(bytes.Take<double>());
+    }
+}
 
 }  // namespace fuzz

@@ -21,18 +21,9 @@ using ledger::ErrorKind;
 using ledger::MixedValue;
 
 MixedValue TakeValue(fuzz::Bytes& bytes) {
-    switch (bytes.Take<std::uint8_t>() % 5) {
-        case 0:
-            return {};
-        case 1:
-            return MixedValue::Integer(bytes.Take<std::int16_t>());
-        case 2:
-            return MixedValue::Single(bytes.Take<float>());
-        case 3:
-            return MixedValue::Double(bytes.Take<double>());
-        default:
-            return MixedValue::Text(bytes.TakeText(bytes.Take<std::uint8_t>() % 48));
-    }
+    const unsigned kind = bytes.Take<std::uint8_t>() % 5u;
+    if (kind == 4) return MixedValue::Text(bytes.TakeText(bytes.Take<std::uint8_t>() % 48));
+    return fuzz::TakeNumberOfKind(bytes, kind);
 }
 
 std::string Describe(const MixedValue& value) {
