@@ -7,17 +7,17 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/errors.h"
-#include "app/fonts.h"
-#include "app/program_images.h"
 #include "app/start.h"
+#include "platform/errors.h"
+#include "platform/fonts.h"
+#include "platform/program_images.h"
 #include "windows/main/bank_form.h"
 
 int main(int argc, char** argv) {
     try {
         QApplication application(argc, argv);
-        app::InstallFontSubstitutes();
-        QApplication::setWindowIcon(app::ProgramIcon());
+        platform::InstallFontSubstitutes();
+        QApplication::setWindowIcon(platform::ProgramIcon());
         // The installed desktop entry: Wayland desktops match the window to it (its name and
         // icon in the task bar) by this name; X11 desktops use the window class "moneysock".
         QApplication::setDesktopFileName(QStringLiteral("org.example.Moneysock"));
@@ -25,10 +25,10 @@ int main(int argc, char** argv) {
         try {
             directory = std::filesystem::current_path();
         } catch (const std::exception& error) {
-            app::ReportError(nullptr, error);
+            platform::ReportError(nullptr, error);
             return 1;
         }
-        return app::Start(directory, [](app::Services& services) -> std::unique_ptr<QWidget> {
+        return app::Start(directory, [](platform::Services& services) -> std::unique_ptr<QWidget> {
             return std::make_unique<windows::BankForm>(services);
         });
     } catch (const std::exception& error) {

@@ -4,16 +4,16 @@
 #include <QApplication>
 #include <QWidget>
 
-#include "app/errors.h"
-#include "app/services.h"
 #include "ledger/ledger_store.h"
+#include "platform/errors.h"
+#include "platform/services.h"
 
 namespace app {
 
 int Start(const std::filesystem::path& directory,
           const MainWindowFactory& openMainWindow) noexcept {
     try {
-        Services services(directory);
+        platform::Services services(directory);
         // The lock comes first: a second copy must not even recover the first one's files.
         const ledger::DirectoryLock lock(services.store.Directory());
         services.store.Recover();
@@ -22,9 +22,9 @@ int Start(const std::filesystem::path& directory,
         window->show();
         return QApplication::exec();
     } catch (const std::exception& error) {
-        ReportError(nullptr, error);
+        platform::ReportError(nullptr, error);
     } catch (...) {
-        ReportUnknownError(nullptr);
+        platform::ReportUnknownError(nullptr);
     }
     return 1;
 }

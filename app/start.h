@@ -7,12 +7,14 @@
 
 class QWidget;
 
+namespace platform {
+struct Services;
+}
+
 namespace app {
 
-struct Services;
-
 // Builds the main window on the services; its load step runs inside and may throw.
-using MainWindowFactory = std::function<std::unique_ptr<QWidget>(Services&)>;
+using MainWindowFactory = std::function<std::unique_ptr<QWidget>(platform::Services&)>;
 
 // The program's start in the ledger directory, in order: the exclusive lock on the directory
 // (a second copy of the program is refused), the recovery of an interrupted commit, the empty

@@ -35,17 +35,17 @@
 #include <memory>
 #include <string_view>
 
-#include "app/fonts.h"
-#include "app/program_images.h"
 #include "app/start.h"
-#include "app/twips.h"
+#include "platform/fonts.h"
+#include "platform/program_images.h"
+#include "platform/twips.h"
 #include "windows/main/bank_form.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-using app::TwipsRect;
+using platform::TwipsRect;
 
 long long MonotonicNs() {
     timespec now{};
@@ -129,7 +129,7 @@ std::unique_ptr<QDialog> BareForm() {
     }
 
     auto* inside = new QWidget(form.get());
-    inside->setFixedSize(app::TwipsSize(8580, 7170));
+    inside->setFixedSize(platform::TwipsSize(8580, 7170));
     QLineEdit* firstBox = nullptr;
     for (int top : {2640, 3360, 4080, 4800, 5520}) {
         auto* box = new QLineEdit(inside);
@@ -207,7 +207,7 @@ std::unique_ptr<QDialog> BareForm() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setMenuBar(menuBar);
     layout->addWidget(inside);
-    form->move(app::TwipsPoint(2640, 2655));
+    form->move(platform::TwipsPoint(2640, 2655));
     return form;
 }
 
@@ -246,7 +246,7 @@ int main(int argc, char** argv) {
     if ((!idle && what != "startup") || (side != "real" && side != "bare")) return Usage();
 
     QApplication application(argc, argv);
-    app::InstallFontSubstitutes();
+    platform::InstallFontSubstitutes();
     FirstPaint firstPaint([idle, seconds] { Measure(idle, seconds); });
     application.installEventFilter(&firstPaint);
 
@@ -255,10 +255,10 @@ int main(int argc, char** argv) {
         form->show();
         return QApplication::exec();
     }
-    QApplication::setWindowIcon(app::ProgramIcon());
+    QApplication::setWindowIcon(platform::ProgramIcon());
     QApplication::setDesktopFileName(u"org.example.Moneysock"_s);
     return app::Start(std::filesystem::current_path(),
-                      [idle](app::Services& services) -> std::unique_ptr<QWidget> {
+                      [idle](platform::Services& services) -> std::unique_ptr<QWidget> {
                           auto form = std::make_unique<windows::BankForm>(services);
                           if (idle) form->findChild<QAction*>(u"mnuTime"_s)->trigger();
                           return form;

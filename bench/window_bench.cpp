@@ -16,8 +16,8 @@
 #include <fstream>
 #include <string>
 
-#include "app/fonts.h"
-#include "app/services.h"
+#include "platform/fonts.h"
+#include "platform/services.h"
 #include "windows/main/bank_form.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -41,7 +41,7 @@ fs::path MakeLedger() {
 void BM_DepositThroughBankForm(benchmark::State& state) {
     const fs::path directory = MakeLedger();
     {
-        app::Services services(directory);
+        platform::Services services(directory);
         windows::BankForm form(services);
         form.show();
         QCoreApplication::processEvents();
@@ -63,7 +63,7 @@ BENCHMARK(BM_DepositThroughBankForm)->Unit(benchmark::kMicrosecond)->UseRealTime
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    app::InstallFontSubstitutes();
+    platform::InstallFontSubstitutes();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

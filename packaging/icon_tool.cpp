@@ -12,7 +12,7 @@
 
 namespace {
 
-#include "app/images/moneysock_icon.xpm"
+#include "platform/images/moneysock_icon.xpm"
 
 }  // namespace
 

@@ -5,9 +5,9 @@
 #include <array>
 #include <utility>
 
-#include "app/message_box.h"
-#include "app/services.h"
 #include "ledger/number_text.h"
+#include "platform/message_box.h"
+#include "platform/services.h"
 
 namespace report {
 namespace {
@@ -17,9 +17,9 @@ using namespace Qt::Literals::StringLiterals;
 // The face the document starts in (the printer's starting font) and the face set for the
 // rest of the page. Each report is a fresh document, so the bold 24-point setting left at the
 // end of one report never reaches the leading empty lines of the next.
-constexpr app::PrintFont kStartFont{};
-constexpr app::PrintFont kHeadingFont{.bold = true, .pointSize = 24, .underline = true};
-constexpr app::PrintFont kBodyFont{.bold = true, .pointSize = 24, .underline = false};
+constexpr platform::PrintFont kStartFont{};
+constexpr platform::PrintFont kHeadingFont{.bold = true, .pointSize = 24, .underline = true};
+constexpr platform::PrintFont kBodyFont{.bold = true, .pointSize = 24, .underline = false};
 
 // A number's text with the line printer's sign place in front and a blank behind.
 std::string SignedNumberText(std::string text, const ledger::RegionalSettings& regional) {
@@ -27,8 +27,8 @@ std::string SignedNumberText(std::string text, const ledger::RegionalSettings& r
     return (negative ? "" : " ") + std::move(text) + " ";
 }
 
-app::PrintLine TextLine(const app::PrintFont& font, std::vector<std::string> texts) {
-    app::PrintLine line{.font = font, .items = {}};
+platform::PrintLine TextLine(const platform::PrintFont& font, std::vector<std::string> texts) {
+    platform::PrintLine line{.font = font, .items = {}};
     for (std::string& text : texts) {
         const int column = line.items.empty() ? kReportColumn : 0;
         line.items.push_back({.column = column, .text = std::move(text)});
@@ -36,7 +36,7 @@ app::PrintLine TextLine(const app::PrintFont& font, std::vector<std::string> tex
     return line;
 }
 
-void AddEmptyLines(std::vector<app::PrintLine>& lines, const app::PrintFont& font) {
+void AddEmptyLines(std::vector<platform::PrintLine>& lines, const platform::PrintFont& font) {
     for (int i = 0; i < 4; ++i) lines.push_back({.font = font, .items = {}});
 }
 
@@ -51,9 +51,10 @@ std::string TallyText(std::int16_t nickels, const ledger::RegionalSettings& regi
     return SignedNumberText(ledger::NumberText(std::int64_t{nickels}, regional), regional);
 }
 
-std::vector<app::PrintLine> BalanceReportLines(float balance, const ledger::CoinTallies& tallies,
-                                               const ledger::RegionalSettings& regional) {
-    std::vector<app::PrintLine> lines;
+std::vector<platform::PrintLine> BalanceReportLines(float balance,
+                                                    const ledger::CoinTallies& tallies,
+                                                    const ledger::RegionalSettings& regional) {
+    std::vector<platform::PrintLine> lines;
     AddEmptyLines(lines, kStartFont);
     lines.push_back(TextLine(kHeadingFont, {"Total Balance"}));
     lines.push_back(TextLine(
@@ -75,13 +76,13 @@ std::vector<app::PrintLine> BalanceReportLines(float balance, const ledger::Coin
     return lines;
 }
 
-void RunBalanceReport(QWidget* parent, app::Services& services) {
-    if (!app::AskYesNo(parent, u"Are you ready to print?"_s, u"Printer Request"_s)) return;
+void RunBalanceReport(QWidget* parent, platform::Services& services) {
+    if (!platform::AskYesNo(parent, u"Are you ready to print?"_s, u"Printer Request"_s)) return;
     // Both files are read before the job begins (see the header).
     const float balance = services.store.ReadBalance();
     const ledger::CoinTallies tallies = services.store.ReadTallies();
     const auto lines = BalanceReportLines(balance, tallies, services.regional());
-    app::PrintLines(lines, {.pdfFile = services.printToFile});
+    platform::PrintLines(lines, {.pdfFile = services.printToFile});
 }
 
 }  // namespace report

@@ -5,7 +5,7 @@
 //
 //   RunBalanceReport: "Are you ready to print?" -- No --> nothing is opened or printed
 //                                               -- Yes --> ReadBalance, ReadTallies (both files
-//                     read afresh) --> BalanceReportLines --> app::PrintLines --> printer
+//                     read afresh) --> BalanceReportLines --> platform::PrintLines --> printer
 //
 // Both files are read before the print job begins, so a missing or damaged ledger file stops
 // the report before anything reaches the printer: the printer gets a whole report or nothing.
@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "app/printer.h"
 #include "ledger/ledger_store.h"
 #include "ledger/regional_settings.h"
+#include "platform/printer.h"
 
 class QWidget;
 
-namespace app {
+namespace platform {
 struct Services;
 }
 
@@ -43,12 +43,12 @@ inline constexpr int kReportColumn = 12;
 // empty lines and the five tally lines, each at column 12 with its 14-character label.
 //   1234.5f -> line 6 is "   $1,234.50" at column 12
 //   dollars Double(5) -> line 11 is "Dollars:      " then " 5 "
-[[nodiscard]] std::vector<app::PrintLine> BalanceReportLines(
+[[nodiscard]] std::vector<platform::PrintLine> BalanceReportLines(
     float balance, const ledger::CoinTallies& tallies, const ledger::RegionalSettings& regional);
 
 // The handler behind File > Print Report and Ctrl+P. Asks first; only Yes opens the ledger
 // files and prints, on services.printToFile when that is set, else on the default printer.
-// Throws what ReadBalance, ReadTallies and app::PrintLines throw; nothing is printed then.
-void RunBalanceReport(QWidget* parent, app::Services& services);
+// Throws what ReadBalance, ReadTallies and platform::PrintLines throw; nothing is printed then.
+void RunBalanceReport(QWidget* parent, platform::Services& services);
 
 }  // namespace report

@@ -12,8 +12,8 @@
 #include <functional>
 #include <string>
 
-#include "app/services.h"
 #include "ledger/ledger_store.h"
+#include "platform/services.h"
 #include "tests/support/modal_box.h"
 #include "tests/support/temp_ledger.h"
 #include "windows/calendar/frm_cal.h"
@@ -38,7 +38,7 @@ public:
             QCoreApplication::exit(99);
         });
         giveUp.start(kGiveUpMs);
-        return app::Start(ledger_.Directory(), [&](app::Services& services) {
+        return app::Start(ledger_.Directory(), [&](platform::Services& services) {
             services.regional = [] { return ledger::RegionalSettings{}; };
             auto form = std::make_unique<windows::BankForm>(services);
             form_ = form.get();

@@ -261,7 +261,7 @@ TEST_F(HostileInputTest, HostileTallyFilesGiveCountsOrAClearErrorAndADepositChan
         {"only a quote", "\"", ErrorKind::ReadPastEnd, ErrorKind::ReadPastEnd},
         {"a quote that never closes", "\"1\r\n2\r\n3\r\n4\r\n5\r\n", ErrorKind::ReadPastEnd,
          ErrorKind::ReadPastEnd},
-        // Shown as the characters meant ("été") by app::ToQString; a deposit cannot add to it.
+        // Shown as the characters meant ("été") by platform::ToQString; a deposit cannot add to it.
         {"Latin-1 text in a count", "1\r\n\xE9t\xE9\r\n3\r\n4\r\n5\r\n", "1|\xE9t\xE9|3|4|5"s,
          ErrorKind::TypeMismatch},
         {"a UTF-8 byte order mark in front",

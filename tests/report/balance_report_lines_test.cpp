@@ -9,7 +9,7 @@
 
 #include "report/balance_report.h"
 
-namespace app {
+namespace platform {
 // Readable failure output for whole pages.
 void PrintTo(const PrintLine& line, std::ostream* out) {
     *out << "{bold=" << line.font.bold << " size=" << line.font.pointSize
@@ -18,14 +18,14 @@ void PrintTo(const PrintLine& line, std::ostream* out) {
         *out << " [" << item.column << "]\"" << item.text << '"';
     *out << "}";
 }
-}  // namespace app
+}  // namespace platform
 
 namespace {
 
-using app::PrintFont;
-using app::PrintLine;
 using ledger::CoinTallies;
 using ledger::MixedValue;
+using platform::PrintFont;
+using platform::PrintLine;
 
 const ledger::RegionalSettings kUs{};
 const ledger::RegionalSettings kGerman{.decimal = ",", .group = ".", .currency = "€"};
@@ -39,7 +39,7 @@ constexpr PrintFont kBody{.bold = true, .pointSize = 24, .underline = false};
 // then every item's text in turn.
 std::string Columns(const PrintLine& line) {
     std::string text;
-    for (const app::PrintItem& item : line.items) {
+    for (const platform::PrintItem& item : line.items) {
         if (item.column > 0) text.append(static_cast<std::size_t>(item.column - 1), ' ');
         text += item.text;
     }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/services.h"
+#include "platform/services.h"
 #include "tests/support/expect_ledger_error.h"
 #include "tests/support/modal_box.h"
 #include "tests/support/pdf_text.h"
@@ -40,7 +40,7 @@ protected:
 
     test_support::TempLedger ledger;
     test_support::TempLedger output;
-    app::Services services;
+    platform::Services services;
 };
 
 // The page as pdftotext reads it back, from the column of "Total Balance". Blanks at the end of

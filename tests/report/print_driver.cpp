@@ -12,19 +12,19 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/errors.h"
-#include "app/services.h"
+#include "platform/errors.h"
+#include "platform/services.h"
 #include "report/balance_report.h"
 
 namespace {
 
 class ReportRunner final : public QWidget {
 public:
-    explicit ReportRunner(app::Services& services) : services_(services) {}
+    explicit ReportRunner(platform::Services& services) : services_(services) {}
     void Print() { report::RunBalanceReport(this, services_); }
 
 private:
-    app::Services& services_;
+    platform::Services& services_;
 };
 
 void AnswerBox() {
@@ -57,8 +57,8 @@ int main(int argc, char** argv) {
         std::_Exit(3);
     });
 
-    app::Services services(std::filesystem::current_path());
+    platform::Services services(std::filesystem::current_path());
     ReportRunner runner(services);
-    app::Guarded(&runner, &ReportRunner::Print)();
+    platform::Guarded(&runner, &ReportRunner::Print)();
     return 0;
 }

@@ -6,24 +6,24 @@
 #include <QTextCharFormat>
 #include <QVBoxLayout>
 
-#include "app/program_images.h"
-#include "app/twips.h"
+#include "platform/program_images.h"
+#include "platform/twips.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace windows {
 
-FrmCal::FrmCal(app::Services& /*services*/, QWidget* parent) : QWidget(parent) {
+FrmCal::FrmCal(platform::Services& /*services*/, QWidget* parent) : QWidget(parent) {
     setObjectName(u"FrmCal"_s);
     setWindowTitle(u"Calender"_s);
-    setWindowIcon(app::ProgramIcon());
+    setWindowIcon(platform::ProgramIcon());
     setAttribute(Qt::WA_DeleteOnClose);
     BuildControls();
     Form_Load();
 }
 
 void FrmCal::BuildControls() {
-    setFixedSize(app::TwipsSize(7725, 5610));
+    setFixedSize(platform::TwipsSize(7725, 5610));
     Calendar1 = new QCalendarWidget(this);
     Calendar1->setObjectName(u"Calendar1"_s);
     Calendar1->setGridVisible(true);

@@ -9,7 +9,7 @@
 
 class QCalendarWidget;
 
-namespace app {
+namespace platform {
 struct Services;
 }
 
@@ -20,7 +20,7 @@ class FrmCal final : public QWidget {
 
 public:
     // The services are part of every secondary window's constructor; the calendar needs none.
-    explicit FrmCal(app::Services& services, QWidget* parent = nullptr);
+    explicit FrmCal(platform::Services& services, QWidget* parent = nullptr);
 
 private:
     void BuildControls();

@@ -7,11 +7,11 @@
 #include <QPalette>
 #include <QPushButton>
 
-#include "app/errors.h"
-#include "app/qt_text.h"
-#include "app/services.h"
-#include "app/twips.h"
 #include "ledger/number_text.h"
+#include "platform/errors.h"
+#include "platform/qt_text.h"
+#include "platform/services.h"
+#include "platform/twips.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -56,48 +56,50 @@ QLineEdit* MakeTallyBox(QWidget* window, const QString& name, QRect place) {
 
 }  // namespace
 
-ViziRida::ViziRida(app::Services& services, QWidget* parent)
+ViziRida::ViziRida(platform::Services& services, QWidget* parent)
     : QWidget(parent, Qt::Window), services_(services) {
     setObjectName(u"ViziRida"_s);
     setWindowTitle(u"ViziRida"_s);
     setAttribute(Qt::WA_DeleteOnClose);
     // The client area at its fixed place; the frame is the window system's default one.
-    setGeometry(app::TwipsRect(5235, 4065, 6285, 5235));
+    setGeometry(platform::TwipsRect(5235, 4065, 6285, 5235));
     BuildControls();
-    connect(Command1, &QPushButton::clicked, this, app::Guarded(this, &ViziRida::Command1_Click));
+    connect(Command1, &QPushButton::clicked, this,
+            platform::Guarded(this, &ViziRida::Command1_Click));
     Form_Load();
 }
 
 void ViziRida::BuildControls() {
-    Label1 = MakeLabel(this, u"Label1"_s, u"Vizi Rida"_s, app::TwipsRect(1080, 480, 4335, 1215));
+    Label1 =
+        MakeLabel(this, u"Label1"_s, u"Vizi Rida"_s, platform::TwipsRect(1080, 480, 4335, 1215));
     Label1->setFont(NamedFont(u"Papyrus"_s, 36, true));
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setFrameShape(QFrame::Box);
     Label1->setFrameShadow(QFrame::Plain);
     Label1->setLineWidth(1);
 
-    Text1 = MakeTallyBox(this, u"Text1"_s, app::TwipsRect(3360, 2160, 1575, 375));
-    Text2 = MakeTallyBox(this, u"Text2"_s, app::TwipsRect(3360, 2760, 1575, 375));
-    Text3 = MakeTallyBox(this, u"Text3"_s, app::TwipsRect(3360, 3360, 1575, 375));
-    Text4 = MakeTallyBox(this, u"Text4"_s, app::TwipsRect(3360, 3960, 1575, 375));
-    Text5 = MakeTallyBox(this, u"Text5"_s, app::TwipsRect(3360, 4560, 1575, 375));
+    Text1 = MakeTallyBox(this, u"Text1"_s, platform::TwipsRect(3360, 2160, 1575, 375));
+    Text2 = MakeTallyBox(this, u"Text2"_s, platform::TwipsRect(3360, 2760, 1575, 375));
+    Text3 = MakeTallyBox(this, u"Text3"_s, platform::TwipsRect(3360, 3360, 1575, 375));
+    Text4 = MakeTallyBox(this, u"Text4"_s, platform::TwipsRect(3360, 3960, 1575, 375));
+    Text5 = MakeTallyBox(this, u"Text5"_s, platform::TwipsRect(3360, 4560, 1575, 375));
 
-    Label2 =
-        MakeCoinLabel(this, u"Label2"_s, u"Dollars"_s, app::TwipsRect(1440, 2160, 855, 360), Text1);
+    Label2 = MakeCoinLabel(this, u"Label2"_s, u"Dollars"_s,
+                           platform::TwipsRect(1440, 2160, 855, 360), Text1);
     Label3 = MakeCoinLabel(this, u"Label3"_s, u"Half-Dollars"_s,
-                           app::TwipsRect(1440, 2760, 1425, 360), Text2);
-    Label4 = MakeCoinLabel(this, u"Label4"_s, u"Quarters"_s, app::TwipsRect(1440, 3360, 1080, 360),
-                           Text3);
-    Label5 =
-        MakeCoinLabel(this, u"Label5"_s, u"Dimes"_s, app::TwipsRect(1440, 3960, 795, 360), Text4);
-    Label6 =
-        MakeCoinLabel(this, u"Label6"_s, u"Nickels"_s, app::TwipsRect(1440, 4560, 915, 360), Text5);
+                           platform::TwipsRect(1440, 2760, 1425, 360), Text2);
+    Label4 = MakeCoinLabel(this, u"Label4"_s, u"Quarters"_s,
+                           platform::TwipsRect(1440, 3360, 1080, 360), Text3);
+    Label5 = MakeCoinLabel(this, u"Label5"_s, u"Dimes"_s, platform::TwipsRect(1440, 3960, 795, 360),
+                           Text4);
+    Label6 = MakeCoinLabel(this, u"Label6"_s, u"Nickels"_s,
+                           platform::TwipsRect(1440, 4560, 915, 360), Text5);
 
     // A flat button shows nothing but its face, which autoFillBackground paints in the
     // palette's button colour under every style.
     Command1 = new QPushButton(this);
     Command1->setObjectName(u"Command1"_s);
-    Command1->setGeometry(app::TwipsRect(360, 4560, 375, 375));
+    Command1->setGeometry(platform::TwipsRect(360, 4560, 375, 375));
     Command1->setFlat(true);
     QPalette red = Command1->palette();
     red.setColor(QPalette::Button, QColor(192, 0, 0));
@@ -106,7 +108,7 @@ void ViziRida::BuildControls() {
     Command1->setCursor(Qt::CrossCursor);
     Command1->setAccessibleName(u"Return"_s);
 
-    Label7 = MakeLabel(this, u"Label7"_s, u"Return"_s, app::TwipsRect(240, 4320, 615, 255));
+    Label7 = MakeLabel(this, u"Label7"_s, u"Return"_s, platform::TwipsRect(240, 4320, 615, 255));
     Label7->setAlignment(Qt::AlignCenter);
     Label7->setBuddy(Command1);
 
@@ -121,11 +123,11 @@ void ViziRida::BuildControls() {
 void ViziRida::Form_Load() {
     const ledger::CoinTallies tallies = services_.store.ReadTallies();
     const ledger::RegionalSettings regional = services_.regional();
-    Text1->setText(app::ToQString(ledger::NumberText(tallies.dollars, regional)));
-    Text2->setText(app::ToQString(ledger::NumberText(tallies.halfDollars, regional)));
-    Text3->setText(app::ToQString(ledger::NumberText(tallies.quarters, regional)));
-    Text4->setText(app::ToQString(ledger::NumberText(tallies.dimes, regional)));
-    Text5->setText(app::ToQString(ledger::NumberText(tallies.nickels, regional)));
+    Text1->setText(platform::ToQString(ledger::NumberText(tallies.dollars, regional)));
+    Text2->setText(platform::ToQString(ledger::NumberText(tallies.halfDollars, regional)));
+    Text3->setText(platform::ToQString(ledger::NumberText(tallies.quarters, regional)));
+    Text4->setText(platform::ToQString(ledger::NumberText(tallies.dimes, regional)));
+    Text5->setText(platform::ToQString(ledger::NumberText(tallies.nickels, regional)));
 }
 
 void ViziRida::Command1_Click() {

@@ -17,7 +17,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace app {
+namespace platform {
 struct Services;
 }
 
@@ -29,14 +29,14 @@ class ViziRida final : public QWidget {
 public:
     // Builds the window at its place on the screen and fills its boxes from the stored tallies.
     // Throws what ReadTallies throws (missing file, too few fields, nickel count overflow).
-    explicit ViziRida(app::Services& services, QWidget* parent = nullptr);
+    explicit ViziRida(platform::Services& services, QWidget* parent = nullptr);
 
 private:
     void BuildControls();
     void Form_Load();
     void Command1_Click();
 
-    app::Services& services_;
+    platform::Services& services_;
 
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;

@@ -9,12 +9,12 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "app/errors.h"
-#include "app/qt_text.h"
-#include "app/services.h"
-#include "app/twips.h"
 #include "ledger/interest.h"
 #include "ledger/number_text.h"
+#include "platform/errors.h"
+#include "platform/qt_text.h"
+#include "platform/services.h"
+#include "platform/twips.h"
 
 namespace {
 #include "windows/interest/interest_cursor.xpm"
@@ -70,7 +70,7 @@ QPushButton* MakeButton(QWidget* window, const QString& name, const QString& cap
 
 }  // namespace
 
-frmInterest::frmInterest(app::Services& services, QWidget* parent)
+frmInterest::frmInterest(platform::Services& services, QWidget* parent)
     : QWidget(parent, Qt::Window), services_(services) {
     setObjectName(u"frmInterest"_s);
     setWindowTitle(u"Interest Calculation"_s);
@@ -78,8 +78,9 @@ frmInterest::frmInterest(app::Services& services, QWidget* parent)
     setCursor(QCursor(QPixmap(interest_cursor_xpm), 6, 7));
     BuildControls();
     connect(cmdCompute, &QPushButton::clicked, this,
-            app::Guarded(this, &frmInterest::cmdCompute_Click));
-    connect(cmdExit, &QPushButton::clicked, this, app::Guarded(this, &frmInterest::cmdExit_Click));
+            platform::Guarded(this, &frmInterest::cmdCompute_Click));
+    connect(cmdExit, &QPushButton::clicked, this,
+            platform::Guarded(this, &frmInterest::cmdExit_Click));
     Form_Load();
 }
 
@@ -87,38 +88,39 @@ frmInterest::frmInterest(app::Services& services, QWidget* parent)
 void frmInterest::BuildControls() {
     lblTitle = new QLabel(u"Interest Calculator"_s, this);
     lblTitle->setObjectName(u"lblTitle"_s);
-    lblTitle->setGeometry(app::TwipsRect(2090, 240, 3855, 495));
+    lblTitle->setGeometry(platform::TwipsRect(2090, 240, 3855, 495));
     lblTitle->setFont(SansSerif(18, true));
     lblTitle->setAlignment(Qt::AlignCenter);
     lblTitle->setFrameShape(QFrame::Box);
     lblTitle->setFrameShadow(QFrame::Plain);
     lblTitle->setLineWidth(1);
 
-    txtRate = MakeEntry(this, u"txtRate"_s, app::TwipsRect(5160, 1080, 615, 375),
+    txtRate = MakeEntry(this, u"txtRate"_s, platform::TwipsRect(5160, 1080, 615, 375),
                         u"Annual rate investment grows"_s);
-    txtTerm =
-        MakeEntry(this, u"txtTerm"_s, app::TwipsRect(5160, 1800, 615, 375), u"Number of periods"_s);
-    txtInvest = MakeEntry(this, u"txtInvest"_s, app::TwipsRect(5160, 2520, 1215, 375),
+    txtTerm = MakeEntry(this, u"txtTerm"_s, platform::TwipsRect(5160, 1800, 615, 375),
+                        u"Number of periods"_s);
+    txtInvest = MakeEntry(this, u"txtInvest"_s, platform::TwipsRect(5160, 2520, 1215, 375),
                           u"Money you invested"_s);
-    txtEnding = MakeEntry(this, u"txtEnding"_s, app::TwipsRect(4920, 4560, 1455, 375),
+    txtEnding = MakeEntry(this, u"txtEnding"_s, platform::TwipsRect(4920, 4560, 1455, 375),
                           u"Compound Investment"_s);
     // Read-only keeps the result selectable and copyable; Tab still stops at it for that.
     txtEnding->setReadOnly(true);
 
     lblRate = MakeCaption(this, u"lblRate"_s, u"Interest rate (8 for 8%):"_s,
-                          app::TwipsRect(2040, 1080, 2895, 375), txtRate);
+                          platform::TwipsRect(2040, 1080, 2895, 375), txtRate);
     lblTerm = MakeCaption(this, u"lblTerm"_s, u"Term (annual periods):"_s,
-                          app::TwipsRect(2040, 1800, 2895, 375), txtTerm);
+                          platform::TwipsRect(2040, 1800, 2895, 375), txtTerm);
     lblInvest = MakeCaption(this, u"lblInvest"_s, u"Investment Amount:"_s,
-                            app::TwipsRect(1920, 2520, 2895, 375), txtInvest);
+                            platform::TwipsRect(1920, 2520, 2895, 375), txtInvest);
     lblEnding = MakeCaption(this, u"lblEnding"_s, u"Ending Investment:"_s,
-                            app::TwipsRect(1800, 4560, 2895, 375), txtEnding);
+                            platform::TwipsRect(1800, 4560, 2895, 375), txtEnding);
 
     cmdCompute = MakeButton(this, u"cmdCompute"_s, u"Compute Interest"_s,
-                            app::TwipsRect(2640, 3360, 2535, 495));
+                            platform::TwipsRect(2640, 3360, 2535, 495));
     cmdCompute->setToolTip(u"Click to compute final investment"_s);
     cmdCompute->setAccessibleDescription(cmdCompute->toolTip());
-    cmdExit = MakeButton(this, u"cmdExit"_s, u"&Return"_s, app::TwipsRect(6360, 5880, 1215, 495));
+    cmdExit =
+        MakeButton(this, u"cmdExit"_s, u"&Return"_s, platform::TwipsRect(6360, 5880, 1215, 495));
 
     setTabOrder(txtRate, txtTerm);
     setTabOrder(txtTerm, txtInvest);
@@ -129,7 +131,7 @@ void frmInterest::BuildControls() {
 
 // Loading places the window and its focus; the boxes start empty.
 void frmInterest::Form_Load() {
-    QRect place(QPoint(), app::TwipsSize(7950, 6720));
+    QRect place(QPoint(), platform::TwipsSize(7950, 6720));
     if (const QScreen* where = screen()) place.moveCenter(where->availableGeometry().center());
     setGeometry(place);
     txtRate->setFocus();
@@ -138,12 +140,12 @@ void frmInterest::Form_Load() {
 void frmInterest::cmdCompute_Click() {
     if (Module1::CheckEntries(*this) == 1) return;
     const ledger::RegionalSettings regional = services_.regional();
-    const std::string rate = app::ToUtf8(txtRate->text());
-    const std::string term = app::ToUtf8(txtTerm->text());
-    const std::string investment = app::ToUtf8(txtInvest->text());
+    const std::string rate = platform::ToUtf8(txtRate->text());
+    const std::string term = platform::ToUtf8(txtTerm->text());
+    const std::string investment = platform::ToUtf8(txtInvest->text());
     const double ending = ledger::EndingInvestment({rate, term, investment}, regional);
     txtEnding->setText(
-        app::ToQString(ledger::FormatMoney(ending, ledger::MoneyPattern::Plain, regional)));
+        platform::ToQString(ledger::FormatMoney(ending, ledger::MoneyPattern::Plain, regional)));
 }
 
 void frmInterest::cmdExit_Click() {

@@ -8,7 +8,7 @@
 //   txtRate, txtTerm, txtInvest --CheckEntries--> stop box and focus, or on
 //                               --EndingInvestment--> FormatMoney --> txtEnding
 //
-// A conversion error or an overflow leaves txtEnding as it was and goes to app::Guarded's
+// A conversion error or an overflow leaves txtEnding as it was and goes to platform::Guarded's
 // error box. The window touches no file. Closing it ("&Return" or the close box) deletes it;
 // the next showing builds it afresh, centred, with empty boxes.
 
@@ -21,7 +21,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace app {
+namespace platform {
 struct Services;
 }
 
@@ -33,7 +33,7 @@ class frmInterest final : public QWidget {
 public:
     // Builds the window hidden, centred on the screen, with the focus in txtRate. Never throws
     // a ledger error: the calculator reads nothing when it loads.
-    explicit frmInterest(app::Services& services, QWidget* parent = nullptr);
+    explicit frmInterest(platform::Services& services, QWidget* parent = nullptr);
 
 private:
     friend std::int16_t Module1::CheckEntries(frmInterest& form);
@@ -43,7 +43,7 @@ private:
     void cmdCompute_Click();
     void cmdExit_Click();
 
-    app::Services& services_;
+    platform::Services& services_;
 
     QLabel* lblTitle = nullptr;
     QLabel* lblRate = nullptr;

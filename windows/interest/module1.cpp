@@ -4,9 +4,9 @@
 #include <QLineEdit>
 #include <QString>
 
-#include "app/message_box.h"
-#include "app/qt_text.h"
 #include "ledger/number_text.h"
+#include "platform/message_box.h"
+#include "platform/qt_text.h"
 #include "windows/interest/frm_interest.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -22,8 +22,8 @@ std::int16_t CheckEntries(frmInterest& form) {
     for (const auto& [box, message] : entries) {
         // Written as "not greater" so that a leading number that is not a number counts as
         // missing too.
-        if (!(ledger::LeadingNumber(app::ToUtf8(box->text())) > 0)) {
-            app::ShowStop(&form, message);
+        if (!(ledger::LeadingNumber(platform::ToUtf8(box->text())) > 0)) {
+            platform::ShowStop(&form, message);
             box->setFocus();
             return 1;
         }

@@ -18,14 +18,14 @@
 #include <tuple>
 #include <utility>
 
-#include "app/clock_text.h"
-#include "app/errors.h"
-#include "app/program_images.h"
-#include "app/qt_text.h"
-#include "app/services.h"
-#include "app/twips.h"
 #include "ledger/number_text.h"
 #include "ledger/transactions.h"
+#include "platform/clock_text.h"
+#include "platform/errors.h"
+#include "platform/program_images.h"
+#include "platform/qt_text.h"
+#include "platform/services.h"
+#include "platform/twips.h"
 #include "report/balance_report.h"
 #include "windows/calendar/frm_cal.h"
 #include "windows/coins/vizi_rida.h"
@@ -107,15 +107,15 @@ QAction* Entry(QMenu* menu, const QString& name, const QString& caption,
 
 }  // namespace
 
-BankForm::BankForm(app::Services& services, QWidget* parent)
+BankForm::BankForm(platform::Services& services, QWidget* parent)
     : QDialog(parent), services_(services) {
     setObjectName(u"BankForm"_s);
     setWindowTitle(u"Moneysock"_s);
     // A fixed single border: title, system menu and close button, no minimize or maximize.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setWindowIcon(app::ProgramIcon());
-    setCursor(app::ProgramCursor());
+    setWindowIcon(platform::ProgramIcon());
+    setCursor(platform::ProgramCursor());
     setFont(Face(u"MS Sans Serif"_s, 8, QFont::Normal));
     Paint(this, QPalette::Window, kFormGrey);
     setAutoFillBackground(true);
@@ -137,11 +137,11 @@ BankForm::~BankForm() {
 }
 
 void BankForm::BuildControls() {
-    using app::TwipsRect;
+    using platform::TwipsRect;
     // Everything below is placed in the window's inside, which begins under the menu bar.
     auto* inside = new QWidget(this);
     inside->setObjectName(u"Inside"_s);
-    inside->setFixedSize(app::TwipsSize(8580, 7170));
+    inside->setFixedSize(platform::TwipsSize(8580, 7170));
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(u"Timer1"_s);
@@ -223,13 +223,14 @@ void BankForm::BuildControls() {
     layout->setSpacing(0);
     layout->addWidget(inside);
 
-    connect(Timer1, &QTimer::timeout, this, app::Guarded(this, &BankForm::Timer1_Timer));
-    connect(Add, &QPushButton::clicked, this, app::Guarded(this, &BankForm::Add_Click));
-    connect(Subtract, &QPushButton::clicked, this, app::Guarded(this, &BankForm::Subtract_Click));
+    connect(Timer1, &QTimer::timeout, this, platform::Guarded(this, &BankForm::Timer1_Timer));
+    connect(Add, &QPushButton::clicked, this, platform::Guarded(this, &BankForm::Add_Click));
+    connect(Subtract, &QPushButton::clicked, this,
+            platform::Guarded(this, &BankForm::Subtract_Click));
     connect(BankDetails, &QPushButton::clicked, this,
-            app::Guarded(this, &BankForm::BankDetails_Click));
-    connect(CommIC, &QPushButton::clicked, this, app::Guarded(this, &BankForm::CommIC_Click));
-    connect(Exit, &QPushButton::clicked, this, app::Guarded(this, &BankForm::Exit_Click));
+            platform::Guarded(this, &BankForm::BankDetails_Click));
+    connect(CommIC, &QPushButton::clicked, this, platform::Guarded(this, &BankForm::CommIC_Click));
+    connect(Exit, &QPushButton::clicked, this, platform::Guarded(this, &BankForm::Exit_Click));
 }
 
 void BankForm::BuildMenus() {
@@ -272,16 +273,16 @@ void BankForm::BuildMenus() {
         {mnuSubtract, &BankForm::mnuSubtract_Click},
     }};
     for (const auto& [action, handler] : handlers) {
-        connect(action, &QAction::triggered, this, app::Guarded(this, handler));
+        connect(action, &QAction::triggered, this, platform::Guarded(this, handler));
     }
 
     // The client area of the window sits at its fixed place on the screen; the menu bar is
     // above it. setGeometry places the client area, not the frame, under a window manager.
     const int menuHeight = menuBar_->sizeHint().height();
-    const QSize inside = app::TwipsSize(8580, 7170);
+    const QSize inside = platform::TwipsSize(8580, 7170);
     const QSize whole(inside.width(), inside.height() + menuHeight);
     setFixedSize(whole);
-    setGeometry(QRect(app::TwipsPoint(2640, 2655) - QPoint(0, menuHeight), whole));
+    setGeometry(QRect(platform::TwipsPoint(2640, 2655) - QPoint(0, menuHeight), whole));
 }
 
 void BankForm::SetTabOrder() {
@@ -335,7 +336,8 @@ void BankForm::closeEvent(QCloseEvent* event) {
 }
 
 void BankForm::Form_Load() {
-    LabelBal->setText(app::ToQString(ledger::LoadBalance(services_.store, services_.regional())));
+    LabelBal->setText(
+        platform::ToQString(ledger::LoadBalance(services_.store, services_.regional())));
 
     Clock->setVisible(mnuTime->isChecked());
     ShowDateLine(mnuDate->isChecked());
@@ -343,9 +345,9 @@ void BankForm::Form_Load() {
     const ledger::RegionalSettings regional = services_.regional();
     LblMonth->setText(
         QString::fromLatin1(kMonthNames.at(static_cast<std::size_t>(today.month() - 1))));
-    LblDay->setText(app::ToQString(ledger::NumberText(today.day(), regional)));
+    LblDay->setText(platform::ToQString(ledger::NumberText(today.day(), regional)));
     LblDay->adjustSize();  // grows to the right; the left edge stays
-    LblYear->setText(app::ToQString(ledger::NumberText(today.year(), regional)));
+    LblYear->setText(platform::ToQString(ledger::NumberText(today.year(), regional)));
 
     Timer1->start();
 }
@@ -355,23 +357,23 @@ namespace {
 ledger::CoinEntries EntriesOf(const QLineEdit* dollars, const QLineEdit* halfDollars,
                               const QLineEdit* quarters, const QLineEdit* dimes,
                               const QLineEdit* nickels) {
-    return {app::ToUtf8(dollars->text()), app::ToUtf8(halfDollars->text()),
-            app::ToUtf8(quarters->text()), app::ToUtf8(dimes->text()),
-            app::ToUtf8(nickels->text())};
+    return {platform::ToUtf8(dollars->text()), platform::ToUtf8(halfDollars->text()),
+            platform::ToUtf8(quarters->text()), platform::ToUtf8(dimes->text()),
+            platform::ToUtf8(nickels->text())};
 }
 
 }  // namespace
 
 void BankForm::Add_Click() {
     const auto entries = EntriesOf(TextDol, TextHD, TextQ, TextDime, TextN);
-    LabelBal->setText(app::ToQString(ledger::Deposit(
-        services_.store, entries, app::ToUtf8(LabelBal->text()), services_.regional())));
+    LabelBal->setText(platform::ToQString(ledger::Deposit(
+        services_.store, entries, platform::ToUtf8(LabelBal->text()), services_.regional())));
 }
 
 void BankForm::Subtract_Click() {
     const auto entries = EntriesOf(TextDol, TextHD, TextQ, TextDime, TextN);
-    LabelBal->setText(app::ToQString(ledger::Withdraw(
-        services_.store, entries, app::ToUtf8(LabelBal->text()), services_.regional())));
+    LabelBal->setText(platform::ToQString(ledger::Withdraw(
+        services_.store, entries, platform::ToUtf8(LabelBal->text()), services_.regional())));
 }
 
 void BankForm::mnuAdd_Click() {
@@ -413,7 +415,7 @@ void BankForm::mnuDate_Click() {
 }
 
 void BankForm::Timer1_Timer() {
-    Clock->setText(app::SystemClockText());
+    Clock->setText(platform::SystemClockText());
 }
 
 void BankForm::mnuPrint_Click() {

@@ -26,7 +26,7 @@ class QMenuBar;
 class QPushButton;
 class QTimer;
 
-namespace app {
+namespace platform {
 struct Services;
 }
 
@@ -43,7 +43,7 @@ class BankForm final : public QDialog {
 public:
     // Builds the window at its fixed place and runs Form_Load. Throws what LoadBalance throws
     // (Bank.dat missing, empty or unreadable).
-    explicit BankForm(app::Services& services, QWidget* parent = nullptr);
+    explicit BankForm(platform::Services& services, QWidget* parent = nullptr);
     // Closes the secondary windows that are still open.
     ~BankForm() override;
 
@@ -76,7 +76,7 @@ private:
     void Exit_Click();
     void mnuExit_Click();
 
-    app::Services& services_;
+    platform::Services& services_;
 
     QPointer<ViziRida> vizi_;
     QPointer<frmInterest> interest_;

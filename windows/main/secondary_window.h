@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
-namespace app {
+namespace platform {
 struct Services;
 }
 
@@ -16,7 +16,7 @@ namespace windows {
 // clears the pointer, so the next call loads it afresh. When its load step throws, nothing is
 // shown and the pointer stays empty.
 template <class Window>
-void ShowSecondary(QPointer<Window>& window, app::Services& services) {
+void ShowSecondary(QPointer<Window>& window, platform::Services& services) {
     if (window.isNull()) window = new Window(services);
     window->show();
     window->raise();

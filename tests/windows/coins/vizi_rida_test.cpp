@@ -10,8 +10,8 @@
 #include <QTest>
 #include <string_view>
 
-#include "app/services.h"
 #include "ledger/ledger_error.h"
+#include "platform/services.h"
 #include "tests/support/temp_ledger.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -55,7 +55,7 @@ protected:
     }
 
     test_support::TempLedger ledger_;
-    app::Services services_;
+    platform::Services services_;
     QPointer<ViziRida> window_;
 };
 

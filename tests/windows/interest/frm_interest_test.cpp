@@ -12,11 +12,11 @@
 #include <optional>
 #include <string>
 
-#include "app/qt_text.h"
-#include "app/services.h"
-#include "app/twips.h"
 #include "ledger/interest.h"
 #include "ledger/ledger_error.h"
+#include "platform/qt_text.h"
+#include "platform/services.h"
+#include "platform/twips.h"
 #include "tests/support/modal_box.h"
 #include "tests/support/temp_ledger.h"
 
@@ -70,7 +70,7 @@ protected:
     }
 
     test_support::TempLedger ledger_;  // the calculator must leave it empty
-    app::Services services_;
+    platform::Services services_;
     QPointer<frmInterest> window_;
 };
 
@@ -172,8 +172,9 @@ TEST_F(FrmInterestTest, AnErrorIsReportedAndLeavesTheLastResult) {
         Enter(QString::fromUtf8(c.rate), QString::fromUtf8(c.term),
               QString::fromUtf8(c.investment));
         {
-            test_support::ExpectModalBox box(test_support::ProgramTitle(), app::ToQString(message),
-                                             QMessageBox::Critical, QMessageBox::Ok);
+            test_support::ExpectModalBox box(test_support::ProgramTitle(),
+                                             platform::ToQString(message), QMessageBox::Critical,
+                                             QMessageBox::Ok);
             QTest::mouseClick(Button(u"cmdCompute"_s), Qt::LeftButton);
         }
         EXPECT_EQ(Box(u"txtEnding"_s)->text(), u"$2,158.93"_s);
@@ -230,7 +231,7 @@ TEST_F(FrmInterestTest, AltRClosesTheWindowAndTheNextOneStartsEmpty) {
 
 TEST_F(FrmInterestTest, IsCentredWithItsOwnCursorAndNamesItsControls) {
     EXPECT_EQ(window_->windowTitle(), u"Interest Calculation"_s);
-    EXPECT_EQ(window_->size(), app::TwipsSize(7950, 6720));
+    EXPECT_EQ(window_->size(), platform::TwipsSize(7950, 6720));
     const QRect screen = window_->screen()->availableGeometry();
     EXPECT_LE((window_->geometry().center() - screen.center()).manhattanLength(), 2);
     EXPECT_NE(window_->minimumSize(), window_->maximumSize()) << "the window must be resizable";

@@ -12,7 +12,7 @@
 #include <QTest>
 #include <memory>
 
-#include "app/services.h"
+#include "platform/services.h"
 #include "tests/support/temp_ledger.h"
 #include "windows/main/bank_form.h"
 
@@ -52,7 +52,7 @@ public:
     }
 
     TempLedger ledger_;
-    app::Services services_;
+    platform::Services services_;
     std::unique_ptr<windows::BankForm> form_;
 };
 

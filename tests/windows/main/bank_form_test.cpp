@@ -25,9 +25,9 @@
 #include <string>
 #include <vector>
 
-#include "app/clock_text.h"
-#include "app/twips.h"
 #include "ledger/ledger_error.h"
+#include "platform/clock_text.h"
+#include "platform/twips.h"
 #include "tests/support/modal_box.h"
 #include "tests/windows/main/bank_form_fixture.h"
 #include "windows/calendar/frm_cal.h"
@@ -277,9 +277,9 @@ TEST_F(BankFormTest, DateLineShowsTodayInEnglishWithFixedPlaces) {
     EXPECT_EQ(Find<QLabel>(u"LblDay")->text(), QString::number(today.day()));
     EXPECT_EQ(Find<QLabel>(u"LblYear")->text(), QString::number(today.year()));
     EXPECT_EQ(Find<QLabel>(u"Comma")->text(), u","_s);
-    EXPECT_EQ(Find(u"LblDay")->x(), app::Twips(6720));
-    EXPECT_EQ(Find(u"Comma")->x(), app::Twips(6960));
-    EXPECT_EQ(Find(u"LblYear")->x(), app::Twips(7080));
+    EXPECT_EQ(Find(u"LblDay")->x(), platform::Twips(6720));
+    EXPECT_EQ(Find(u"Comma")->x(), platform::Twips(6960));
+    EXPECT_EQ(Find(u"LblYear")->x(), platform::Twips(7080));
     EXPECT_TRUE(Find<QLabel>(u"LblMonth")->alignment() & Qt::AlignRight);
 }
 
@@ -292,7 +292,7 @@ TEST_F(BankFormTest, ShowTimeShowsTheCurrentTimeAndShowDateTogglesTheWholeLine) 
     EXPECT_TRUE(Action(u"mnuTime")->isChecked());
     EXPECT_TRUE(clock->isVisible());
     const QTime shown =
-        QTime::fromString(Find<QLabel>(u"Clock")->text(), app::ClockFormat(QLocale::system()));
+        QTime::fromString(Find<QLabel>(u"Clock")->text(), platform::ClockFormat(QLocale::system()));
     ASSERT_TRUE(shown.isValid()) << Find<QLabel>(u"Clock")->text().toStdString();
     EXPECT_LE(std::abs(shown.secsTo(QTime::currentTime())), 2);
     Action(u"mnuTime")->trigger();
@@ -395,7 +395,7 @@ TEST_F(BankFormTest, CalendarLoadsOnceUnloadsOnCloseAndReloads) {
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->isVisible());
     EXPECT_EQ(first->windowTitle(), u"Calender"_s);
-    EXPECT_EQ(first->size(), app::TwipsSize(7725, 5610));
+    EXPECT_EQ(first->size(), platform::TwipsSize(7725, 5610));
     auto* calendar = first->findChild<QCalendarWidget*>();
     ASSERT_NE(calendar, nullptr);
     EXPECT_EQ(calendar->selectedDate(), QDate::currentDate());
@@ -491,15 +491,15 @@ TEST_F(BankFormTest, CalculatorButtonAndMenuShowTheSameSingleWindow) {
 TEST_F(BankFormTest, WindowHasItsFixedPlaceBorderAndLook) {
     Open();
     EXPECT_EQ(form_->windowTitle(), u"Moneysock"_s);
-    EXPECT_EQ(Find(u"Inside")->mapToGlobal(QPoint(0, 0)), app::TwipsPoint(2640, 2655));
-    EXPECT_EQ(Find(u"Inside")->size(), app::TwipsSize(8580, 7170));
+    EXPECT_EQ(Find(u"Inside")->mapToGlobal(QPoint(0, 0)), platform::TwipsPoint(2640, 2655));
+    EXPECT_EQ(Find(u"Inside")->size(), platform::TwipsSize(8580, 7170));
     EXPECT_EQ(form_->minimumSize(), form_->maximumSize());
     const Qt::WindowFlags flags = form_->windowFlags();
     EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
     EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
-    EXPECT_EQ(Find(u"TextDol")->geometry(), app::TwipsRect(5760, 2640, 1935, 375));
-    EXPECT_EQ(Find(u"Add")->geometry(), app::TwipsRect(240, 480, 1695, 615));
+    EXPECT_EQ(Find(u"TextDol")->geometry(), platform::TwipsRect(5760, 2640, 1935, 375));
+    EXPECT_EQ(Find(u"Add")->geometry(), platform::TwipsRect(240, 480, 1695, 615));
     EXPECT_EQ(Find(u"Add")->parentWidget(), Find(u"Operation"));
     EXPECT_EQ(form_->cursor().hotSpot(), QPoint(2, 3));
     EXPECT_EQ(form_->cursor().pixmap().size(), QSize(32, 32));

@@ -20,8 +20,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/services.h"
 #include "app/start.h"
+#include "platform/services.h"
 #include "windows/main/bank_form.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
             Fail(u"message box: "_s + box->text());
     });
     return app::Start(std::filesystem::current_path(),
-                      [&](app::Services& services) -> std::unique_ptr<QWidget> {
+                      [&](platform::Services& services) -> std::unique_ptr<QWidget> {
                           auto form = std::make_unique<windows::BankForm>(services);
                           for (const QString& name :
                                {u"TextDol"_s, u"TextHD"_s, u"TextQ"_s, u"TextDime"_s, u"TextN"_s}) {

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace app {
+namespace platform {
 
 // A printer that cannot take the document. what() is the text the user reads.
 class PrintError : public std::runtime_error {
@@ -69,4 +69,4 @@ struct PrintTarget {
 // the printer receives the whole document or nothing.
 void PrintLines(const std::vector<PrintLine>& lines, const PrintTarget& target);
 
-}  // namespace app
+}  // namespace platform

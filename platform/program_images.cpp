@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: MIT
-#include "app/program_images.h"
+#include "platform/program_images.h"
 
 #include <QCursor>
 #include <QIcon>
 #include <QPixmap>
 
-namespace app {
+namespace platform {
 namespace {
 
-#include "app/images/moneysock_cursor.xpm"
-#include "app/images/moneysock_icon.xpm"
+#include "platform/images/moneysock_cursor.xpm"
+#include "platform/images/moneysock_icon.xpm"
 
 }  // namespace
 
@@ -21,4 +21,4 @@ QCursor ProgramCursor() {
     return QCursor(QPixmap(kMoneysockCursorXpm), kCursorHotX, kCursorHotY);
 }
 
-}  // namespace app
+}  // namespace platform

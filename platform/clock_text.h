@@ -5,7 +5,7 @@ class QLocale;
 class QString;
 class QTime;
 
-namespace app {
+namespace platform {
 
 // The clock's time format: the locale's long time format (hours, minutes, seconds) without its
 // time-zone token, because no built-in format has seconds and no zone.
@@ -18,4 +18,4 @@ namespace app {
 // The current local time in the user's format, read afresh at each call.
 [[nodiscard]] QString SystemClockText();
 
-}  // namespace app
+}  // namespace platform

@@ -5,7 +5,7 @@
 
 class QLocale;
 
-namespace app {
+namespace platform {
 
 // The user's number conventions from the desktop (QLocale::system()), read afresh at each call.
 // The C locale and missing values fall back to the US-like set.
@@ -14,4 +14,4 @@ namespace app {
 // The same for any locale, for tests and for SystemRegional itself.
 [[nodiscard]] ledger::RegionalSettings RegionalFrom(const QLocale& locale);
 
-}  // namespace app
+}  // namespace platform

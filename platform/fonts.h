@@ -3,7 +3,7 @@
 
 #include <span>
 
-namespace app {
+namespace platform {
 
 // The font families that the windows and the report name, and the freely licensed faces that
 // stand in for them on this system, best first. None of the named families is installed on a
@@ -19,4 +19,4 @@ struct FontSubstitute {
 // resolves a font.
 void InstallFontSubstitutes();
 
-}  // namespace app
+}  // namespace platform

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "app/regional.h"
+#include "platform/regional.h"
 
 #include <QLocale>
 
-#include "app/qt_text.h"
+#include "platform/qt_text.h"
 
-namespace app {
+namespace platform {
 
 ledger::RegionalSettings RegionalFrom(const QLocale& locale) {
     ledger::RegionalSettings regional;  // the US-like defaults
@@ -25,4 +25,4 @@ ledger::RegionalSettings SystemRegional() {
     return RegionalFrom(QLocale::system());
 }
 
-}  // namespace app
+}  // namespace platform

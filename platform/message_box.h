@@ -4,7 +4,7 @@
 class QString;
 class QWidget;
 
-namespace app {
+namespace platform {
 
 inline constexpr const char* kProgramTitle = "Moneysock";
 
@@ -15,4 +15,4 @@ void ShowStop(QWidget* parent, const QString& text);
 // A modal Yes/No question with the question icon, Yes the default. True only for Yes.
 [[nodiscard]] bool AskYesNo(QWidget* parent, const QString& text, const QString& title);
 
-}  // namespace app
+}  // namespace platform

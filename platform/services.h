@@ -8,7 +8,7 @@
 #include "ledger/ledger_store.h"
 #include "ledger/regional_settings.h"
 
-namespace app {
+namespace platform {
 
 // What the windows and the report need from outside themselves, passed down from main():
 // the ledger in the start directory and the source of the regional settings, read afresh at
@@ -23,4 +23,4 @@ struct Services {
     std::string printToFile;
 };
 
-}  // namespace app
+}  // namespace platform

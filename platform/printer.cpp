@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/printer.h"
+#include "platform/printer.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -13,12 +13,12 @@
 #include <QString>
 #include <cstring>
 
-#include "app/qt_text.h"
+#include "platform/qt_text.h"
 
 // After Qt's includes: cups.h is plain C and defines nothing that clashes with them.
 #include <cups/cups.h>
 
-namespace app {
+namespace platform {
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
@@ -163,4 +163,4 @@ void PrintLines(const std::vector<PrintLine>& lines, const PrintTarget& target) 
     if (target.pdfFile.empty()) CheckJobTaken(destination);
 }
 
-}  // namespace app
+}  // namespace platform

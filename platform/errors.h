@@ -5,7 +5,7 @@
 
 class QWidget;
 
-namespace app {
+namespace platform {
 
 // The program-wide handling of unexpected errors: a modal stop box titled "Moneysock" whose text
 // is the error's own message (for file errors it names the file and the reason). The program
@@ -15,7 +15,7 @@ void ReportUnknownError(QWidget* parent) noexcept;
 
 // Wraps a window's handler so that no exception crosses Qt's event loop: the error stops the
 // action at its step and goes to ReportError. Signal arguments are ignored.
-//   connect(Add, &QPushButton::clicked, this, app::Guarded(this, &BankForm::Add_Click));
+//   connect(Add, &QPushButton::clicked, this, platform::Guarded(this, &BankForm::Add_Click));
 template <class Window, class Method>
 [[nodiscard]] auto Guarded(Window* window, Method method) {
     return [window, method](auto&&...) {
@@ -29,4 +29,4 @@ template <class Window, class Method>
     };
 }
 
-}  // namespace app
+}  // namespace platform

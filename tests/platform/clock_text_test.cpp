@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/clock_text.h"
+#include "platform/clock_text.h"
 
 #include <gtest/gtest.h>
 
@@ -30,9 +30,9 @@ TEST(ClockText, ShowsHoursMinutesAndSecondsWithoutTimeZone) {
     for (const auto& c : kClockCases) {
         SCOPED_TRACE(c.locale);
         const QLocale locale(QString::fromLatin1(c.locale));
-        EXPECT_EQ(app::ClockFormat(locale).toStdString(), c.format);
-        EXPECT_EQ(app::ClockText(QTime(15, 45, 7), locale).toStdString(), c.afternoon);
-        EXPECT_EQ(app::ClockText(QTime(9, 5, 3), locale).toStdString(), c.morning);
+        EXPECT_EQ(platform::ClockFormat(locale).toStdString(), c.format);
+        EXPECT_EQ(platform::ClockText(QTime(15, 45, 7), locale).toStdString(), c.afternoon);
+        EXPECT_EQ(platform::ClockText(QTime(9, 5, 3), locale).toStdString(), c.morning);
     }
 }
 
@@ -41,7 +41,8 @@ TEST(ClockText, ReadsBackAsTheSameTimeOfDay) {
         SCOPED_TRACE(c.locale);
         const QLocale locale(QString::fromLatin1(c.locale));
         const QTime time(23, 59, 58);
-        EXPECT_EQ(locale.toTime(app::ClockText(time, locale), app::ClockFormat(locale)), time);
+        EXPECT_EQ(locale.toTime(platform::ClockText(time, locale), platform::ClockFormat(locale)),
+                  time);
     }
 }
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "app/services.h"
+#include "platform/services.h"
 
-#include "app/regional.h"
+#include "platform/regional.h"
 
-namespace app {
+namespace platform {
 
 Services::Services(const std::filesystem::path& directory)
     : store(directory), regional(&SystemRegional) {}
 
-}  // namespace app
+}  // namespace platform

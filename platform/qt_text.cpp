@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "app/qt_text.h"
+#include "platform/qt_text.h"
 
 #include <QStringDecoder>
 
-namespace app {
+namespace platform {
 
 QString ToQString(std::string_view utf8) {
     const auto size = static_cast<qsizetype>(utf8.size());
@@ -17,4 +17,4 @@ std::string ToUtf8(const QString& text) {
     return text.toStdString();
 }
 
-}  // namespace app
+}  // namespace platform

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "app/fonts.h"
+#include "platform/fonts.h"
 
 #include <QFont>
 #include <QStringList>
 
-namespace app {
+namespace platform {
 namespace {
 
 // Chosen by eye for the character of each face: a plain UI sans for the dialog font, brush and
@@ -31,4 +31,4 @@ void InstallFontSubstitutes() {
     }
 }
 
-}  // namespace app
+}  // namespace platform

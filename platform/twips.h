@@ -5,7 +5,7 @@
 #include <QRect>
 #include <QSize>
 
-namespace app {
+namespace platform {
 
 // Window layouts are given in twips (1/1440 inch); 15 twips are one device-independent pixel
 // at 96 dots per inch. Qt scales those pixels further on high-density screens.
@@ -23,4 +23,4 @@ namespace app {
     return {Twips(left), Twips(top)};
 }
 
-}  // namespace app
+}  // namespace platform

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
-#include "app/errors.h"
+#include "platform/errors.h"
 
 #include <QString>
 #include <cstdio>
 
-#include "app/message_box.h"
-#include "app/qt_text.h"
+#include "platform/message_box.h"
+#include "platform/qt_text.h"
 
-namespace app {
+namespace platform {
 
 void ReportError(QWidget* parent, const std::exception& error) noexcept {
     try {
@@ -26,4 +26,4 @@ void ReportUnknownError(QWidget* parent) noexcept {
     }
 }
 
-}  // namespace app
+}  // namespace platform

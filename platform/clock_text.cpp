@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "app/clock_text.h"
+#include "platform/clock_text.h"
 
 #include <QLocale>
 #include <QString>
 #include <QTime>
 
-namespace app {
+namespace platform {
 namespace {
 
 // Removes every run of the zone letter 't' that stands outside quotes, with the blanks that
@@ -48,4 +48,4 @@ QString SystemClockText() {
     return ClockText(QTime::currentTime(), QLocale::system());
 }
 
-}  // namespace app
+}  // namespace platform

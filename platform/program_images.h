@@ -4,15 +4,15 @@
 class QCursor;
 class QIcon;
 
-namespace app {
+namespace platform {
 
 // The program's own icon (a red sock with a gold coin in it, 32 x 32, 16 colours) and mouse
 // cursor (an arrow with a coin, 32 x 32, 16 colours, hot spot 2, 3), drawn as XPM sources in
-// app/images/.
+// platform/images/.
 [[nodiscard]] QIcon ProgramIcon();
 [[nodiscard]] QCursor ProgramCursor();
 
 inline constexpr int kCursorHotX = 2;
 inline constexpr int kCursorHotY = 3;
 
-}  // namespace app
+}  // namespace platform

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "app/message_box.h"
+#include "platform/message_box.h"
 
 #include <QMessageBox>
 
-namespace app {
+namespace platform {
 
 void ShowStop(QWidget* parent, const QString& text) {
     QMessageBox box(QMessageBox::Critical, QString::fromLatin1(kProgramTitle), text,
@@ -19,4 +19,4 @@ bool AskYesNo(QWidget* parent, const QString& text, const QString& title) {
     return box.exec() == QMessageBox::Yes;
 }
 
-}  // namespace app
+}  // namespace platform

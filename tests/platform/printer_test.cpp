@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The printer adapter's line-printer rules, drawn through Qt's PDF output and read back with
 // pdftotext, and its refusal to print without a usable printer.
-#include "app/printer.h"
+#include "platform/printer.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@
 
 namespace {
 
-using app::PrintFont;
-using app::PrintLine;
+using platform::PrintFont;
+using platform::PrintLine;
 
 constexpr PrintFont kPlain{};
 constexpr PrintFont kLarge{.bold = true, .pointSize = 24, .underline = false};
@@ -33,7 +33,7 @@ TEST(PrintLines, PutsTextsAtTheirCharacterColumnsInOrder) {
         {kLarge, {{12, "Label: "}, {0, "value"}}},
         {kLarge, {{4, "abc"}, {20, "xyz"}}},
     };
-    app::PrintLines(lines, {.pdfFile = pdf.string()});
+    platform::PrintLines(lines, {.pdfFile = pdf.string()});
 
     const auto text = test_support::ReadPdfText(pdf, kPitch);
     // US Letter, and column 1 at the half-inch margin.
@@ -53,7 +53,7 @@ TEST(PrintLines, GivesAnEmptyLineTheHeightOfItsFont) {
     const auto bottomOfX = [&](std::vector<PrintLine> lines) {
         const auto pdf = directory.Path("height.pdf");
         lines.push_back({kLarge, {{1, "x"}}});
-        app::PrintLines(lines, {.pdfFile = pdf.string()});
+        platform::PrintLines(lines, {.pdfFile = pdf.string()});
         const auto text = test_support::ReadPdfText(pdf, kPitch);
         return text.bottoms.empty() ? 0.0 : text.bottoms.back();
     };
@@ -72,7 +72,7 @@ TEST(PrintLines, StartsANewPageWhenTheLinesRunPastTheBottom) {
     const auto pdf = directory.Path("long.pdf");
     std::vector<PrintLine> lines;
     for (int i = 1; i <= 40; ++i) lines.push_back({kLarge, {{1, "line " + std::to_string(i)}}});
-    app::PrintLines(lines, {.pdfFile = pdf.string()});
+    platform::PrintLines(lines, {.pdfFile = pdf.string()});
 
     const auto text = test_support::ReadPdfText(pdf, kPitch);
     EXPECT_EQ(text.pages, 2);
@@ -85,9 +85,9 @@ TEST(PrintLines, RefusesAPdfFileThatCannotBeCreated) {
     const test_support::TempLedger directory;
     const auto pdf = directory.Path("no-such-directory") / "report.pdf";
     try {
-        app::PrintLines({{kPlain, {{1, "x"}}}}, {.pdfFile = pdf.string()});
+        platform::PrintLines({{kPlain, {{1, "x"}}}}, {.pdfFile = pdf.string()});
         ADD_FAILURE() << "no error";
-    } catch (const app::PrintError& error) {
+    } catch (const platform::PrintError& error) {
         EXPECT_EQ(std::string(error.what()), "No usable printer: the print job for \"" +
                                                  pdf.string() + "\" cannot be started");
     }
@@ -102,9 +102,9 @@ TEST(PrintLines, RefusesToPrintWithoutAPrintingServer) {
     // earlier test in this process has already reached one.
     if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "a default printer answers";
     try {
-        app::PrintLines({{kPlain, {{1, "x"}}}}, {});
+        platform::PrintLines({{kPlain, {{1, "x"}}}}, {});
         ADD_FAILURE() << "no error";
-    } catch (const app::PrintError& error) {
+    } catch (const platform::PrintError& error) {
         EXPECT_STREQ(error.what(),
                      "No usable printer: there is no default printer (no printing server "
                      "answers, or it has no default destination)");

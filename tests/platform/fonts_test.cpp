@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/fonts.h"
+#include "platform/fonts.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,9 @@ namespace {
 // Every named family has its first substitute installed (the packages of build.sh), and once
 // the table is registered a font of the named family resolves to it.
 TEST(FontSubstitutes, EveryNamedFamilyResolvesToAnInstalledFace) {
-    app::InstallFontSubstitutes();
+    platform::InstallFontSubstitutes();
     const QStringList installed = QFontDatabase::families();
-    for (const app::FontSubstitute& entry : app::FontSubstitutes()) {
+    for (const platform::FontSubstitute& entry : platform::FontSubstitutes()) {
         const QString family = QString::fromLatin1(entry.family);
         const QString substitute = QString::fromLatin1(entry.substitutes[0]);
         SCOPED_TRACE(entry.family);
