@@ -9,7 +9,7 @@ set -euo pipefail
 
 source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build_root=${MONEYSOCK_BUILD_ROOT:-$source_dir/build}
-jobs=$(nproc)
+jobs=${MONEYSOCK_JOBS:-$(nproc)}
 
 # Every Debian package that the build, the program and the tests need.
 packages=(
