@@ -12,7 +12,9 @@
 #include <string>
 
 #include "ledger/ledger_store.h"
-#include "ledger/number_text.h"
+#include "ledger/mixed_value.h"
+#include "ledger/number_to_text.h"
+#include "ledger/text_to_number.h"
 #include "ledger/transactions.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "ledger/ledger_store.h"
-#include "ledger/number_text.h"
+#include "ledger/text_to_number.h"
 #include "ledger/transactions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "ledger/number_text.h"
+#include "ledger/text_to_number.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "ledger/mixed_value.h"
-#include "ledger/number_text.h"
+#include "ledger/text_to_number.h"
 
 namespace {
 

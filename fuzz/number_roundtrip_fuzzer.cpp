@@ -10,7 +10,8 @@
 
 #include "fuzz/fuzz_support.h"
 #include "ledger/mixed_value.h"
-#include "ledger/number_text.h"
+#include "ledger/number_to_text.h"
+#include "ledger/text_to_number.h"
 
 namespace {
 

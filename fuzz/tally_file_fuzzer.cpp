@@ -9,7 +9,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "ledger/ledger_store.h"
-#include "ledger/number_text.h"
+#include "ledger/mixed_value.h"
 #include "ledger/transactions.h"
 
 namespace {

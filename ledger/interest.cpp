@@ -5,7 +5,7 @@
 
 #include "ledger/fixed_money.h"
 #include "ledger/mixed_value.h"
-#include "ledger/number_text.h"
+#include "ledger/text_to_number.h"
 
 namespace ledger {
 

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "ledger/ledger_error.h"
-#include "ledger/number_parsing.h"
-#include "ledger/number_text.h"
+#include "ledger/number_to_text.h"
+#include "ledger/text_to_number.h"
 
 namespace ledger {
 namespace fs = std::filesystem;

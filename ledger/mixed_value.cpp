@@ -6,7 +6,8 @@
 #include <cstdint>
 
 #include "ledger/ledger_error.h"
-#include "ledger/number_text.h"
+#include "ledger/number_to_text.h"
+#include "ledger/text_to_number.h"
 
 namespace ledger {
 namespace {
@@ -133,6 +134,23 @@ MixedValue Subtract(const MixedValue& left, const MixedValue& right,
 MixedValue Multiply(const MixedValue& left, const MixedValue& right,
                     const RegionalSettings& regional) {
     return Calculate(Operation::Multiply, left, right, regional);
+}
+
+std::string NumberText(const MixedValue& value, const RegionalSettings& regional) {
+    switch (value.GetKind()) {
+        case MixedValue::Kind::Empty:
+            return {};
+        case MixedValue::Kind::Integer:
+            return NumberText(std::int64_t{value.AsInteger()}, regional);
+        case MixedValue::Kind::Single:
+            return FileNumberText(static_cast<double>(value.AsSingle()), 7, regional.decimal,
+                                  regional.negative);
+        case MixedValue::Kind::Double:
+            return FileNumberText(value.AsDouble(), 15, regional.decimal, regional.negative);
+        case MixedValue::Kind::Text:
+            return value.AsText();
+    }
+    return {};
 }
 
 float NearestSingle(double value) {

@@ -12,7 +12,8 @@ namespace ledger {
 
 // A value whose kind is decided at run time: empty, 16-bit integer, single, double or text.
 // The ledger does its sums in it; a text operand is read as a number (ToNumber) only at the
-// moment an operation meets it.
+// moment an operation meets it. MixedValue builds on both directions of the number text
+// (text_to_number.h, number_to_text.h); neither of them knows it.
 class MixedValue {
 public:
     enum class Kind { Empty, Integer, Single, Double, Text };
@@ -67,6 +68,15 @@ private:
 // Overflow; one below the smallest single gives 0 or the nearest subnormal.
 //   Double(0.1) -> 0.100000001490116f ; Text("$12.50") -> 12.5f ; Double(1e39) -> Overflow
 [[nodiscard]] float ToSingle(const MixedValue& value, const RegionalSettings& regional);
+
+// The value as plain text: an integer as its digits; a single to 7 and a double to 15
+// significant digits without trailing zeros or grouping (FileNumberText with the regional
+// decimal separator and negative sign), the separator written only when a fraction remains,
+// the exponent form from 1E+07 (single) or 1E+15 (double) up and below 0.0001; a text
+// unchanged; empty as "". Never throws.
+//   Integer(-3) -> "-3" ; Double(0.1 + 0.2) -> "0.3" ; Double(1e15) -> "1E+15"
+//   Single(12345678) -> "1.234568E+07" ; German: Double(2.5) -> "2,5"
+[[nodiscard]] std::string NumberText(const MixedValue& value, const RegionalSettings& regional);
 
 // The single nearest to a double (ties to even), or Overflow beyond the single range.
 //   0.1 -> 0.100000001490116f ; 3.4028235677973366e38 -> 3.40282347e38f ; 1e39 -> Overflow

@@ -5,7 +5,8 @@
 
 #include "ledger/ledger_error.h"
 #include "ledger/mixed_value.h"
-#include "ledger/number_text.h"
+#include "ledger/number_to_text.h"
+#include "ledger/text_to_number.h"
 
 namespace ledger {
 namespace {

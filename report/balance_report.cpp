@@ -5,7 +5,8 @@
 #include <array>
 #include <utility>
 
-#include "ledger/number_text.h"
+#include "ledger/mixed_value.h"
+#include "ledger/number_to_text.h"
 #include "platform/message_box.h"
 #include "platform/services.h"
 

@@ -19,7 +19,9 @@
 
 #include "ledger/ledger_error.h"
 #include "ledger/ledger_store.h"
-#include "ledger/number_text.h"
+#include "ledger/mixed_value.h"
+#include "ledger/number_to_text.h"
+#include "ledger/text_to_number.h"
 #include "ledger/transactions.h"
 #include "tests/support/temp_ledger.h"
 

@@ -7,7 +7,8 @@
 #include <string_view>
 
 #include "ledger/ledger_error.h"
-#include "ledger/number_text.h"
+#include "ledger/number_to_text.h"
+#include "ledger/text_to_number.h"
 
 namespace ledger {
 namespace {

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "ledger/number_text.h"
+#include "ledger/number_to_text.h"
 #include "tests/support/expect_ledger_error.h"
 #include "tests/support/temp_ledger.h"
 

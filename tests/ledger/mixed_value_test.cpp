@@ -6,7 +6,10 @@
 #include <cfloat>
 #include <functional>
 
+#include "ledger/number_to_text.h"
+#include "ledger/text_to_number.h"
 #include "tests/support/expect_ledger_error.h"
+#include "tests/support/regional_styles.h"
 
 namespace ledger {
 namespace {
@@ -117,6 +120,50 @@ TEST(ToSingle, ReportsValuesBeyondTheSingleRange) {
                           [&] { (void)ToSingle(Dbl(value), kUs); });
     }
     ExpectLedgerError(ErrorKind::TypeMismatch, "\"abc\"", [] { (void)ToSingle(Text("abc"), kUs); });
+}
+
+struct NumberTextCase {
+    MixedValue value;
+    std::string_view us;
+    std::string_view german;
+};
+
+const NumberTextCase kNumberTextCases[] = {
+    {MixedValue::Integer(21), "21", "21"},
+    {MixedValue::Integer(-3), "-3", "-3"},
+    {MixedValue::Double(8), "8", "8"},
+    {MixedValue::Double(2.5), "2.5", "2,5"},
+    {MixedValue::Double(0.1 + 0.2), "0.3", "0,3"},
+    {MixedValue::Double(0.5), "0.5", "0,5"},
+    {MixedValue::Double(-0.5), "-0.5", "-0,5"},
+    {MixedValue::Double(123456789012345.0), "123456789012345", "123456789012345"},
+    {MixedValue::Double(1e15), "1E+15", "1E+15"},
+    {MixedValue::Double(1234567890123456.0), "1.23456789012346E+15", "1,23456789012346E+15"},
+    {MixedValue::Double(999999999999999.9), "1E+15", "1E+15"},
+    {MixedValue::Double(0.0001), "0.0001", "0,0001"},
+    {MixedValue::Double(0.00001), "1E-05", "1E-05"},
+    {MixedValue::Double(-5.551115123125783e-17), "-5.55111512312578E-17", "-5,55111512312578E-17"},
+    {MixedValue::Double(1e300), "1E+300", "1E+300"},
+    {MixedValue::Double(-0.0), "0", "0"},
+    {MixedValue::Single(12345678.0f), "1.234568E+07", "1,234568E+07"},
+    {MixedValue::Single(0.1f), "0.1", "0,1"},
+    {MixedValue::Single(9999999.0f), "9999999", "9999999"},
+    {MixedValue::Text("12"), "12", "12"},
+    {MixedValue::Text("4 coins"), "4 coins", "4 coins"},
+    {MixedValue(), "", ""},
+};
+
+TEST(NumberText, WritesPlainNumbersWithTheirKindsDigits) {
+    for (const auto& c : kNumberTextCases) {
+        SCOPED_TRACE(c.us);
+        EXPECT_EQ(NumberText(c.value, kUs), c.us);
+        EXPECT_EQ(NumberText(c.value, test_support::kGerman), c.german);
+        if (c.value.GetKind() == MixedValue::Kind::Double) {
+            // Read back, the text gives the value cut to 15 digits.
+            EXPECT_EQ(ToNumber(NumberText(c.value, test_support::kGerman), test_support::kGerman),
+                      std::stod(std::string(FileNumberText(c.value.AsDouble(), 15))));
+        }
+    }
 }
 
 }  // namespace

@@ -7,7 +7,8 @@
 #include <QPalette>
 #include <QPushButton>
 
-#include "ledger/number_text.h"
+#include "ledger/mixed_value.h"
+#include "ledger/number_to_text.h"
 #include "platform/errors.h"
 #include "platform/qt_text.h"
 #include "platform/services.h"

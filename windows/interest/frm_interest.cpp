@@ -10,7 +10,7 @@
 #include <QScreen>
 
 #include "ledger/interest.h"
-#include "ledger/number_text.h"
+#include "ledger/number_to_text.h"
 #include "platform/errors.h"
 #include "platform/qt_text.h"
 #include "platform/services.h"

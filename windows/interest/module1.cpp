@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QString>
 
-#include "ledger/number_text.h"
+#include "ledger/text_to_number.h"
 #include "platform/message_box.h"
 #include "platform/qt_text.h"
 #include "windows/interest/frm_interest.h"

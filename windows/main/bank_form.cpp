@@ -18,7 +18,7 @@
 #include <tuple>
 #include <utility>
 
-#include "ledger/number_text.h"
+#include "ledger/number_to_text.h"
 #include "ledger/transactions.h"
 #include "platform/clock_text.h"
 #include "platform/errors.h"

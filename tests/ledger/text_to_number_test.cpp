@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ledger/number_text.h"
+#include "ledger/text_to_number.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <locale>
 #include <string_view>
 
+#include "ledger/number_to_text.h"
 #include "tests/support/expect_ledger_error.h"
 #include "tests/support/regional_styles.h"
 
@@ -163,10 +164,11 @@ TEST(ToNumber, FollowsTheRegionalSeparatorsAndSigns) {
     }
 }
 
+// A group separator counts only where integer digits follow it ("1,.5", "5, ").
 constexpr std::string_view kNotNumbers[] = {
-    "",   " ",   "abc", "8%",    "5 coins", "3 dollars", "$",   "-",   "()",  "(5",
-    "5)", "--5", "-5-", "(-5)",  "$$5",     "1e",        "1e+", "&H",  "&X1", "&H1G",
-    ",5", "5,",  "1,,", "1.2.3", "e5",      "0x10",      "inf", "nan", "1 2", "5 - -",
+    "",    " ",     "abc",  "8%",   "5 coins", "3 dollars", "$",   "-",     "()",   "(5",  "5)",
+    "--5", "-5-",   "(-5)", "$$5",  "1e",      "1e+",       "&H",  "&X1",   "&H1G", ",5",  "5,",
+    "1,,", "1.2.3", "e5",   "0x10", "inf",     "nan",       "1 2", "5 - -", "1,.5", "5, ",
 };
 
 TEST(ToNumber, RejectsEverythingElseAsATypeMismatch) {
@@ -284,164 +286,6 @@ TEST(FixedMoney, ConvertsToTheNearestDouble) {
     EXPECT_EQ(ToDouble(FixedMoney{-5}), -0.0005);
     EXPECT_EQ(ToDouble(FixedMoney{INT64_MIN}), -922337203685477.5808);
     EXPECT_EQ(ToDouble(FixedMoney{INT64_MAX}), 922337203685477.5807);
-}
-
-struct SingleMoneyCase {
-    float value;
-    std::string_view plain;
-};
-
-constexpr SingleMoneyCase kSingleMoneyCases[] = {
-    {0.0f, "$0.00"},
-    {0.4f, "$0.40"},
-    {1.005f, "$1.01"},  // held as 1.00499999523, cut to 1.005000
-    {1234.5f, "$1,234.50"},
-    {99999.99f, "$99,999.99"},
-    {100000.01f, "$100,000.00"},
-    {123456.78f, "$123,456.80"},
-    {999999.99f, "$1,000,000.00"},
-    {1234567.89f, "$1,234,568.00"},  // held as 1234567.875, cut to 1234568
-    {16777217.0f, "$16,777,220.00"},
-    {-5.0f, "-$5.00"},
-    {-0.004f, "$0.00"},  // a negative amount that rounds to zero shows without its sign
-    {-5.551115e-17f, "$0.00"},
-    {-0.005f, "-$0.01"},
-    {0.005f, "$0.01"},
-    {3.4028235e38f, "$340,282,300,000,000,000,000,000,000,000,000,000,000.00"},
-};
-
-TEST(FormatMoney, CutsSinglesToSevenDigitsThenRoundsToCents) {
-    for (const auto& c : kSingleMoneyCases) {
-        SCOPED_TRACE(c.plain);
-        EXPECT_EQ(FormatMoney(c.value, MoneyPattern::Plain, kUs), c.plain);
-    }
-}
-
-struct DoubleMoneyCase {
-    double value;
-    std::string_view plain;
-};
-
-constexpr DoubleMoneyCase kDoubleMoneyCases[] = {
-    {123456.78, "$123,456.78"},
-    {2158.9250564575195, "$2,158.93"},
-    {2.675, "$2.68"},  // held as 2.67499999999999982, cut to 2.67500000000000
-    {0.125, "$0.13"},  // halfway goes away from zero
-    {-0.125, "-$0.13"},
-    {1e15, "$1,000,000,000,000,000.00"},
-    {-0.0, "$0.00"},
-};
-
-TEST(FormatMoney, CutsDoublesToFifteenDigitsThenRoundsToCents) {
-    for (const auto& c : kDoubleMoneyCases) {
-        SCOPED_TRACE(c.plain);
-        EXPECT_EQ(FormatMoney(c.value, MoneyPattern::Plain, kUs), c.plain);
-    }
-}
-
-TEST(FormatMoney, PadsThePrintedPatternAndUsesRegionalSeparators) {
-    EXPECT_EQ(FormatMoney(12.5f, MoneyPattern::Padded, kUs), "   $12.50");
-    EXPECT_EQ(FormatMoney(1234.5f, MoneyPattern::Padded, kUs), "   $1,234.50");
-    EXPECT_EQ(FormatMoney(-5.0f, MoneyPattern::Padded, kUs), "-   $5.00");
-    EXPECT_EQ(FormatMoney(1234.5f, MoneyPattern::Plain, kGerman), "$1.234,50");
-    EXPECT_EQ(FormatMoney(1234567.0, MoneyPattern::Plain, kFrench), "$1\u202F234\u202F567,00");
-    EXPECT_EQ(FormatMoney(-1234.5, MoneyPattern::Plain, kOdd), "\u2212$1\u2019234\u00B750");
-}
-
-// The balance lives in the caption: what FormatMoney shows is what the next transaction reads.
-TEST(FormatMoney, ReadsBackThroughToNumberAsTheCutValue) {
-    struct ReadBack {
-        float value;
-        double expected;
-    };
-    constexpr ReadBack kCases[] = {
-        {1234.5f, 1234.5}, {123456.78f, 123456.8}, {1234567.89f, 1234568}, {-5.0f, -5}, {0.3f, 0.3},
-    };
-    for (const RegionalSettings* regional : {&kUs, &kGerman, &kFrench, &kOdd}) {
-        for (const auto& c : kCases) {
-            SCOPED_TRACE(c.expected);
-            const std::string text = FormatMoney(c.value, MoneyPattern::Plain, *regional);
-            EXPECT_EQ(ToNumber(text, *regional), c.expected) << text;
-        }
-    }
-}
-
-struct NumberTextCase {
-    MixedValue value;
-    std::string_view us;
-    std::string_view german;
-};
-
-const NumberTextCase kNumberTextCases[] = {
-    {MixedValue::Integer(21), "21", "21"},
-    {MixedValue::Integer(-3), "-3", "-3"},
-    {MixedValue::Double(8), "8", "8"},
-    {MixedValue::Double(2.5), "2.5", "2,5"},
-    {MixedValue::Double(0.1 + 0.2), "0.3", "0,3"},
-    {MixedValue::Double(0.5), "0.5", "0,5"},
-    {MixedValue::Double(-0.5), "-0.5", "-0,5"},
-    {MixedValue::Double(123456789012345.0), "123456789012345", "123456789012345"},
-    {MixedValue::Double(1e15), "1E+15", "1E+15"},
-    {MixedValue::Double(1234567890123456.0), "1.23456789012346E+15", "1,23456789012346E+15"},
-    {MixedValue::Double(999999999999999.9), "1E+15", "1E+15"},
-    {MixedValue::Double(0.0001), "0.0001", "0,0001"},
-    {MixedValue::Double(0.00001), "1E-05", "1E-05"},
-    {MixedValue::Double(-5.551115123125783e-17), "-5.55111512312578E-17", "-5,55111512312578E-17"},
-    {MixedValue::Double(1e300), "1E+300", "1E+300"},
-    {MixedValue::Double(-0.0), "0", "0"},
-    {MixedValue::Single(12345678.0f), "1.234568E+07", "1,234568E+07"},
-    {MixedValue::Single(0.1f), "0.1", "0,1"},
-    {MixedValue::Single(9999999.0f), "9999999", "9999999"},
-    {MixedValue::Text("12"), "12", "12"},
-    {MixedValue::Text("4 coins"), "4 coins", "4 coins"},
-    {MixedValue(), "", ""},
-};
-
-TEST(NumberText, WritesPlainNumbersWithTheirKindsDigits) {
-    for (const auto& c : kNumberTextCases) {
-        SCOPED_TRACE(c.us);
-        EXPECT_EQ(NumberText(c.value, kUs), c.us);
-        EXPECT_EQ(NumberText(c.value, kGerman), c.german);
-        if (c.value.GetKind() == MixedValue::Kind::Double) {
-            // Read back, the text gives the value cut to 15 digits.
-            EXPECT_EQ(ToNumber(NumberText(c.value, kGerman), kGerman),
-                      std::stod(std::string(FileNumberText(c.value.AsDouble(), 15))));
-        }
-    }
-    EXPECT_EQ(NumberText(std::int64_t{1998}, kUs), "1998");
-    EXPECT_EQ(NumberText(std::int64_t{-7}, kOdd), "\u22127");
-}
-
-struct FileNumberCase {
-    double value;
-    int digits;
-    std::string_view expected;
-};
-
-constexpr FileNumberCase kFileNumberCases[] = {
-    {0, 7, "0"},
-    {-5, 7, "-5"},
-    {12.5, 7, "12.5"},
-    {static_cast<double>(12.64f), 7, "12.64"},
-    {static_cast<double>(16.19f), 7, "16.19"},
-    {static_cast<double>(-5.551115e-17f), 7, "-5.551115E-17"},
-    {1e7, 7, "1E+07"},
-    {12345678, 7, "1.234568E+07"},
-    {9999999, 7, "9999999"},
-    {0.001, 7, "0.001"},
-    {0.0001, 7, "0.0001"},
-    {0.00009, 7, "9E-05"},
-    {2.5, 15, "2.5"},
-    {-3, 15, "-3"},
-    {1e15, 15, "1E+15"},
-    {1e-100, 15, "1E-100"},
-};
-
-TEST(FileNumberText, WritesTheLedgerFileForm) {
-    for (const auto& c : kFileNumberCases) {
-        SCOPED_TRACE(c.expected);
-        EXPECT_EQ(FileNumberText(c.value, c.digits), c.expected);
-    }
 }
 
 }  // namespace

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
-#include "ledger/number_text.h"
+#include "ledger/text_to_number.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <initializer_list>
+#include <string>
 
 #include "ledger/ledger_error.h"
-#include "ledger/number_parsing.h"
 
 namespace ledger {
 namespace {
@@ -16,6 +16,51 @@ namespace {
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
+
+std::size_t SkipDigits(std::string_view text, std::size_t at) {
+    while (at < text.size() && IsDigit(text[at])) ++at;
+    return at;
+}
+
+// from_chars reports both overflow and underflow as out of range and leaves the value alone.
+// Telling them apart needs the number's decimal magnitude: the position of its first non-zero
+// digit relative to the decimal point, plus the exponent.
+bool IsTooLarge(std::string_view number) {
+    std::size_t at = 0;
+    if (at < number.size() && (number[at] == '+' || number[at] == '-')) ++at;
+    const std::size_t mantissaEnd = std::min(number.find_first_of("eE"), number.size());
+    const std::string_view mantissa = number.substr(at, mantissaEnd - at);
+    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+    const std::size_t first = mantissa.find_first_not_of("0.");
+    if (first == std::string_view::npos) return false;  // zero
+    const long long magnitude = first < point ? static_cast<long long>(point - first) - 1
+                                              : -static_cast<long long>(first - point);
+    long long exponent = 0;
+    at = mantissaEnd + 1;
+    bool negative = false;
+    if (at < number.size() && (number[at] == '+' || number[at] == '-')) {
+        negative = number[at] == '-';
+        ++at;
+    }
+    for (; at < number.size(); ++at) {
+        if (exponent < 1'000'000'000'000) exponent = exponent * 10 + (number[at] - '0');
+    }
+    return magnitude + (negative ? -exponent : exponent) > 0;
+}
+
+template <class Float>
+std::optional<Float> Parse(std::string_view number) noexcept {
+    // from_chars takes no plus sign.
+    if (!number.empty() && number.front() == '+') number.remove_prefix(1);
+    Float value = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (error == std::errc::result_out_of_range) {
+        if (IsTooLarge(number)) return std::nullopt;
+        return number.front() == '-' ? -Float(0) : Float(0);
+    }
+    return value;
+}
+
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
@@ -27,85 +72,37 @@ std::string Quoted(std::string_view text) {
     return '"' + std::string(text.substr(0, kShown)) + "...\"";
 }
 
-// A number in scientific form with `digits` significant digits, correctly rounded from the
-// exact binary value: the digits without the point, and the decimal exponent of the first.
-struct Scientific {
-    std::string digits;
-    int exponent = 0;
-};
-
-Scientific ToScientific(double magnitude, int digits) {
-    std::array<char, 64> buffer{};
-    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
-                                   std::chars_format::scientific, digits - 1)
-                         .ptr;
-    const std::string_view text(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
-    const std::size_t e = text.find('e');
-    Scientific result;
-    if (e == std::string_view::npos || e + 1 >= text.size()) {
-        // Only infinities and NaN print without an exponent; no caller passes them.
-        result.digits.push_back('0');
-        return result;
-    }
-    for (const char c : text.substr(0, e)) {
-        if (c != '.') result.digits += c;
-    }
-    std::from_chars(text.data() + e + 1 + (text[e + 1] == '+' ? 1 : 0), text.data() + text.size(),
-                    result.exponent);
-    return result;
+// The base that the letter after "&" names: H for 16, O for 8, anything else 0.
+int RadixBase(char letter) {
+    if (letter == 'H' || letter == 'h') return 16;
+    if (letter == 'O' || letter == 'o') return 8;
+    return 0;
 }
 
-// Adds one unit in the last place of a digit string; "999" -> "1000".
-void Increment(std::string& digits) {
-    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
-        if (*it != '9') {
-            ++*it;
-            return;
-        }
-        *it = '0';
+// Digits in base 16 or 8 from the start of `digits`, stopping at the first other character.
+// A value that fits 16 bits is read as a signed 16-bit integer, one that fits 32 bits as a
+// signed 32-bit one. Empty when there is no digit (*digitCount 0) or the value needs more
+// than 32 bits.
+//   ("FFFF", 16) -> -1 ; ("10", 16) -> 16 ; ("17", 8) -> 15 ; ("1FFFFFFFF", 16) -> empty
+std::optional<double> ParseRadix(std::string_view digits, int base, std::size_t* digitCount) {
+    std::uint64_t value = 0;
+    std::size_t count = 0;
+    bool tooLarge = false;
+    for (const char c : digits) {
+        int digit = -1;
+        if (IsDigit(c)) digit = c - '0';
+        if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        if (digit < 0 || digit >= base) break;
+        ++count;
+        value = value * static_cast<unsigned>(base) + static_cast<unsigned>(digit);
+        if (value > 0xFFFF'FFFFu) tooLarge = true;
+        if (tooLarge) value = 0xFFFF'FFFFu + 1;  // keep it from wrapping
     }
-    digits.insert(digits.begin(), '1');
-}
-
-std::string Grouped(std::string_view digits, std::string_view group) {
-    std::string text;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) text += group;
-        text += digits[i];
-    }
-    return text;
-}
-
-// The money text of a magnitude already cut to its kind's digits.
-std::string MoneyText(double value, int digits, MoneyPattern pattern,
-                      const RegionalSettings& regional) {
-    std::string integer = "0", fraction;
-    if (value != 0) {
-        const Scientific sci = ToScientific(std::fabs(value), digits);
-        if (sci.exponent >= 0) {
-            const auto integerDigits = static_cast<std::size_t>(sci.exponent) + 1;
-            integer = sci.digits.substr(0, integerDigits);
-            integer.append(integerDigits - std::min(integerDigits, sci.digits.size()), '0');
-            if (integerDigits < sci.digits.size()) fraction = sci.digits.substr(integerDigits);
-        } else {
-            fraction = std::string(static_cast<std::size_t>(-sci.exponent - 1), '0') + sci.digits;
-        }
-    }
-    // Cents, half away from zero: the magnitude goes up when the third decimal is 5 or more.
-    fraction.resize(std::max<std::size_t>(fraction.size(), 3), '0');
-    std::string cents = integer + fraction.substr(0, 2);
-    if (fraction[2] >= '5') Increment(cents);
-    integer = cents.substr(0, cents.size() - 2);
-    const std::string_view cent = std::string_view(cents).substr(cents.size() - 2);
-
-    const bool negative = std::signbit(value) && cents.find_first_not_of('0') != std::string::npos;
-    std::string text = negative ? regional.negative : std::string();
-    if (pattern == MoneyPattern::Padded) text += "   ";
-    text += '$';
-    text += Grouped(integer, regional.group);
-    text += regional.decimal;
-    text += cent;
-    return text;
+    if (digitCount != nullptr) *digitCount = count;
+    if (count == 0 || tooLarge) return std::nullopt;
+    if (value <= 0xFFFF) return static_cast<double>(static_cast<std::int16_t>(value));
+    return static_cast<double>(static_cast<std::int32_t>(value));
 }
 
 // Matches one of `tokens` at `at`, skipping empty ones; returns the length matched or 0.
@@ -258,8 +255,7 @@ private:
     double ReadRadix() {
         const std::size_t letter = at_ + 1;
         if (letter >= text_.size()) Mismatch();
-        const char kind = text_[letter];
-        const int base = (kind == 'H' || kind == 'h') ? 16 : (kind == 'O' || kind == 'o') ? 8 : 0;
+        const int base = RadixBase(text_[letter]);
         if (base == 0) Mismatch();
         std::size_t digits = 0;
         const std::string_view rest = text_.substr(letter + 1);
@@ -280,6 +276,39 @@ private:
 
 }  // namespace
 
+std::string_view LeadingNumberText(std::string_view text) noexcept {
+    std::size_t at = 0;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+    const std::size_t integerEnd = SkipDigits(text, at);
+    bool anyDigit = integerEnd > at;
+    at = integerEnd;
+    if (at < text.size() && text[at] == '.') {
+        const std::size_t fractionEnd = SkipDigits(text, at + 1);
+        if (fractionEnd > at + 1 || anyDigit) {
+            anyDigit = anyDigit || fractionEnd > at + 1;
+            at = fractionEnd;
+        }
+    }
+    if (!anyDigit) return {};
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        std::size_t exponent = at + 1;
+        if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-')) {
+            ++exponent;
+        }
+        const std::size_t exponentEnd = SkipDigits(text, exponent);
+        if (exponentEnd > exponent) at = exponentEnd;
+    }
+    return text.substr(0, at);
+}
+
+std::optional<double> ParseDouble(std::string_view numberText) noexcept {
+    return Parse<double>(numberText);
+}
+
+std::optional<float> ParseSingle(std::string_view numberText) noexcept {
+    return Parse<float>(numberText);
+}
+
 double LeadingNumber(std::string_view text) noexcept {
     std::string compact;
     compact.reserve(text.size());
@@ -287,8 +316,7 @@ double LeadingNumber(std::string_view text) noexcept {
         if (c != ' ' && c != '\t' && c != '\n') compact += c;
     }
     if (compact.size() >= 2 && compact[0] == '&') {
-        const char kind = compact[1];
-        const int base = (kind == 'H' || kind == 'h') ? 16 : (kind == 'O' || kind == 'o') ? 8 : 0;
+        const int base = RadixBase(compact[1]);
         if (base != 0)
             return ParseRadix(std::string_view(compact).substr(2), base, nullptr).value_or(0);
     }
@@ -331,80 +359,6 @@ FixedMoney ToCurrency(std::string_view text, const RegionalSettings& regional) {
         std::from_chars(digits.data(), digits.data() + digits.size(), money.tenThousandths);
     if (error != std::errc()) overflow();
     return money;
-}
-
-std::string FormatMoney(float value, MoneyPattern pattern, const RegionalSettings& regional) {
-    return MoneyText(static_cast<double>(value), 7, pattern, regional);
-}
-
-std::string FormatMoney(double value, MoneyPattern pattern, const RegionalSettings& regional) {
-    return MoneyText(value, 15, pattern, regional);
-}
-
-std::string FileNumberText(double value, int digits, std::string_view decimal,
-                           std::string_view negative) {
-    if (value == 0) return "0";
-    if (!std::isfinite(value))
-        return std::isnan(value) ? "NaN" : value < 0 ? "-Infinity" : "Infinity";
-    Scientific sci = ToScientific(std::fabs(value), digits);
-    sci.digits.erase(sci.digits.find_last_not_of('0') + 1);
-    std::string text = std::signbit(value) ? std::string(negative) : std::string();
-    if (sci.exponent < -4 || sci.exponent >= digits) {
-        // C's %G: the exponent form below 1E-04 and from 10^digits up.
-        text += sci.digits.front();
-        if (sci.digits.size() > 1) {
-            text += decimal;
-            text += sci.digits.substr(1);
-        }
-        const int exponent = std::abs(sci.exponent);
-        text += sci.exponent < 0 ? "E-" : "E+";
-        if (exponent < 10) text += '0';
-        text += std::to_string(exponent);
-        return text;
-    }
-    if (sci.exponent >= 0) {
-        const auto integerDigits = static_cast<std::size_t>(sci.exponent) + 1;
-        text += sci.digits.substr(0, integerDigits);
-        if (integerDigits > sci.digits.size()) {
-            text.append(integerDigits - sci.digits.size(), '0');
-        } else if (integerDigits < sci.digits.size()) {
-            text += decimal;
-            text += sci.digits.substr(integerDigits);
-        }
-        return text;
-    }
-    text += '0';
-    text += decimal;
-    text.append(static_cast<std::size_t>(-sci.exponent - 1), '0');
-    text += sci.digits;
-    return text;
-}
-
-std::string NumberText(std::int64_t value, const RegionalSettings& regional) {
-    std::array<char, 24> buffer{};
-    const std::uint64_t magnitude =
-        value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude).ptr;
-    std::string text = value < 0 ? regional.negative : std::string();
-    text.append(buffer.data(), end);
-    return text;
-}
-
-std::string NumberText(const MixedValue& value, const RegionalSettings& regional) {
-    switch (value.GetKind()) {
-        case MixedValue::Kind::Empty:
-            return {};
-        case MixedValue::Kind::Integer:
-            return NumberText(std::int64_t{value.AsInteger()}, regional);
-        case MixedValue::Kind::Single:
-            return FileNumberText(static_cast<double>(value.AsSingle()), 7, regional.decimal,
-                                  regional.negative);
-        case MixedValue::Kind::Double:
-            return FileNumberText(value.AsDouble(), 15, regional.decimal, regional.negative);
-        case MixedValue::Kind::Text:
-            return value.AsText();
-    }
-    return {};
 }
 
 }  // namespace ledger
