@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "report/balance_report.h"
 
-#include <QString>
 #include <array>
+#include <cstdint>
+#include <string>
 #include <utility>
 
 #include "ledger/mixed_value.h"
 #include "ledger/number_to_text.h"
-#include "platform/message_box.h"
-#include "platform/services.h"
 
 namespace report {
 namespace {
 
-using namespace Qt::Literals::StringLiterals;
+// The column at which every text of the report starts.
+constexpr int kReportColumn = 12;
 
 // The face the document starts in (the printer's starting font) and the face set for the
 // rest of the page. Each report is a fresh document, so the bold 24-point setting left at the
@@ -41,8 +41,8 @@ void AddEmptyLines(std::vector<platform::PrintLine>& lines, const platform::Prin
     for (int i = 0; i < 4; ++i) lines.push_back({.font = font, .items = {}});
 }
 
-}  // namespace
-
+// A tally as the report prints it: a number in the line printer's form, a text unchanged, the
+// empty value as nothing.
 std::string TallyText(const ledger::MixedValue& tally, const ledger::RegionalSettings& regional) {
     if (!tally.IsNumber()) return ledger::NumberText(tally, regional);  // text as is, empty as ""
     return SignedNumberText(ledger::NumberText(tally, regional), regional);
@@ -51,6 +51,8 @@ std::string TallyText(const ledger::MixedValue& tally, const ledger::RegionalSet
 std::string TallyText(std::int16_t nickels, const ledger::RegionalSettings& regional) {
     return SignedNumberText(ledger::NumberText(std::int64_t{nickels}, regional), regional);
 }
+
+}  // namespace
 
 std::vector<platform::PrintLine> BalanceReportLines(float balance,
                                                     const ledger::CoinTallies& tallies,
@@ -75,15 +77,6 @@ std::vector<platform::PrintLine> BalanceReportLines(float balance,
         lines.push_back(TextLine(kBodyFont, std::move(texts)));
     }
     return lines;
-}
-
-void RunBalanceReport(QWidget* parent, platform::Services& services) {
-    if (!platform::AskYesNo(parent, u"Are you ready to print?"_s, u"Printer Request"_s)) return;
-    // Both files are read before the job begins (see the header).
-    const float balance = services.store.ReadBalance();
-    const ledger::CoinTallies tallies = services.store.ReadTallies();
-    const auto lines = BalanceReportLines(balance, tallies, services.regional());
-    platform::PrintLines(lines, {.pdfFile = services.printToFile});
 }
 
 }  // namespace report

@@ -114,7 +114,6 @@ const TallyCase kTallyCases[] = {
 TEST(BalanceReportLines, PrintsEachKindOfTallyByTheNumberRule) {
     for (const TallyCase& c : kTallyCases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(report::TallyText(c.tally, kUs), c.expected);
         CoinTallies tallies = SampleTallies();
         tallies.dimes = c.tally;
         const auto lines = report::BalanceReportLines(0.f, tallies, kUs);
@@ -162,10 +161,15 @@ TEST(BalanceReportLines, FormatsTheBalanceWithThePaddedMoneyPattern) {
 }
 
 TEST(BalanceReportLines, FollowsTheRegionalDecimalAndSign) {
+    CoinTallies tallies = SampleTallies();
+    tallies.dimes = MixedValue::Double(-2.5);
+    tallies.nickels = -4;
     // A sign of several characters still takes the place of the leading blank.
-    EXPECT_EQ(report::TallyText(MixedValue::Double(-2.5), kOdd), "<->2?5 ");
-    EXPECT_EQ(report::TallyText(std::int16_t{-4}, kOdd), "<->4 ");
-    EXPECT_EQ(report::TallyText(MixedValue::Double(2.5), kGerman), " 2,5 ");
+    const auto odd = report::BalanceReportLines(0.f, tallies, kOdd);
+    EXPECT_EQ(odd[13].items.at(1).text, "<->2?5 ");
+    EXPECT_EQ(odd[14].items.at(1).text, "<->4 ");
+    tallies.dimes = MixedValue::Double(2.5);
+    EXPECT_EQ(report::BalanceReportLines(0.f, tallies, kGerman)[13].items.at(1).text, " 2,5 ");
 }
 
 }  // namespace

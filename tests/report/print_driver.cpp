@@ -14,14 +14,14 @@
 
 #include "platform/errors.h"
 #include "platform/services.h"
-#include "report/balance_report.h"
+#include "windows/main/print_report_command.h"
 
 namespace {
 
 class ReportRunner final : public QWidget {
 public:
     explicit ReportRunner(platform::Services& services) : services_(services) {}
-    void Print() { report::RunBalanceReport(this, services_); }
+    void Print() { windows::PrintReport(this, services_); }
 
 private:
     platform::Services& services_;

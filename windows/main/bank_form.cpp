@@ -26,10 +26,10 @@
 #include "platform/qt_text.h"
 #include "platform/services.h"
 #include "platform/twips.h"
-#include "report/balance_report.h"
 #include "windows/calendar/frm_cal.h"
 #include "windows/coins/vizi_rida.h"
 #include "windows/interest/frm_interest.h"
+#include "windows/main/print_report_command.h"
 #include "windows/main/rounded_shape.h"
 #include "windows/main/secondary_window.h"
 #include "windows/main/wrapping_button.h"
@@ -419,7 +419,7 @@ void BankForm::Timer1_Timer() {
 }
 
 void BankForm::mnuPrint_Click() {
-    report::RunBalanceReport(this, services_);
+    PrintReport(this, services_);
 }
 
 void BankForm::Exit_Click() {

@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: MIT
-// RunBalanceReport end to end on real ledger files and Qt's PDF output: the confirmation,
+// The print command end to end on real ledger files and Qt's PDF output: the confirmation,
 // reading both files afresh, and a whole report or nothing.
-#include "report/balance_report.h"
+#include "windows/main/print_report_command.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QMessageBox>
 #include <QString>
+#include <QTest>
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -15,25 +19,26 @@
 #include "tests/support/modal_box.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/temp_ledger.h"
+#include "tests/windows/main/bank_form_fixture.h"
 
 namespace {
 
 // One character of the report's bold 24-point fixed-pitch face.
 constexpr double kPitch = 14.4;
 
-class BalanceReport : public ::testing::Test {
+class PrintReportCommand : public ::testing::Test {
 protected:
-    BalanceReport() : services(ledger.Directory()) {
+    PrintReportCommand() : services(ledger.Directory()) {
         services.regional = [] { return ledger::RegionalSettings{}; };
         services.printToFile = Pdf().string();
     }
 
-    // Runs the report with `answer` given to its confirmation box.
+    // Runs the command with `answer` given to its confirmation box.
     void Run(QMessageBox::StandardButton answer) {
         const test_support::ExpectModalBox box(QStringLiteral("Printer Request"),
                                                QStringLiteral("Are you ready to print?"),
                                                QMessageBox::Question, answer);
-        report::RunBalanceReport(nullptr, services);
+        windows::PrintReport(nullptr, services);
     }
 
     [[nodiscard]] std::filesystem::path Pdf() const { return output.Path("report.pdf"); }
@@ -58,14 +63,14 @@ std::vector<std::string> ExpectedPage(const std::string& balance,
     return page;
 }
 
-TEST_F(BalanceReport, AnsweringNoPrintsNothingAndOpensNeitherFile) {
+TEST_F(PrintReportCommand, AnsweringNoPrintsNothingAndOpensNeitherFile) {
     // Both files are missing, so reading either would be an error.
     EXPECT_NO_THROW(Run(QMessageBox::No));
     EXPECT_FALSE(output.Exists("report.pdf"));
     EXPECT_EQ(ledger.Listing(), "");
 }
 
-TEST_F(BalanceReport, AnsweringYesPrintsTheStoredBalanceAndTallies) {
+TEST_F(PrintReportCommand, AnsweringYesPrintsTheStoredBalanceAndTallies) {
     ledger.WriteLedger("1234.5", "5\r\n0\r\n-2\r\n\"12 rolls\"\r\n-3\r\n");
     Run(QMessageBox::Yes);
     const auto text = test_support::ReadPdfText(Pdf(), kPitch);
@@ -73,14 +78,14 @@ TEST_F(BalanceReport, AnsweringYesPrintsTheStoredBalanceAndTallies) {
     EXPECT_EQ(text.lines, ExpectedPage("   $1,234.50", {" 5", " 0", "-2", "12 rolls", "-3"}));
 }
 
-TEST_F(BalanceReport, PrintsAnEmptyTallyAsTheLabelAlone) {
+TEST_F(PrintReportCommand, PrintsAnEmptyTallyAsTheLabelAlone) {
     ledger.WriteLedger("0", "\r\n1\r\n2\r\n3\r\n4\r\n");
     Run(QMessageBox::Yes);
     EXPECT_EQ(test_support::ReadPdfText(Pdf(), kPitch).lines,
               ExpectedPage("   $0.00", {"", " 1", " 2", " 3", " 4"}));
 }
 
-TEST_F(BalanceReport, TwoReportsInARowReadBothFilesAgain) {
+TEST_F(PrintReportCommand, TwoReportsInARowReadBothFilesAgain) {
     ledger.WriteLedger("12.5", "1\r\n0\r\n0\r\n0\r\n0\r\n");
     Run(QMessageBox::Yes);
     EXPECT_EQ(test_support::ReadPdfText(Pdf(), kPitch).lines,
@@ -93,7 +98,7 @@ TEST_F(BalanceReport, TwoReportsInARowReadBothFilesAgain) {
               ExpectedPage("   $15.55", {" 4", " 0", " 0", " 0", " 1"}));
 }
 
-TEST_F(BalanceReport, ALedgerFileThatCannotBeReadPrintsNothing) {
+TEST_F(PrintReportCommand, ALedgerFileThatCannotBeReadPrintsNothing) {
     const struct {
         const char* name;
         const char* bank;     // nullptr: no file
@@ -118,6 +123,27 @@ TEST_F(BalanceReport, ALedgerFileThatCannotBeReadPrintsNothing) {
         test_support::ExpectLedgerError(c.kind, c.part, [&] { Run(QMessageBox::Yes); });
         EXPECT_FALSE(output.Exists("report.pdf"));
     }
+}
+
+// The main window starts the command from File > Print Report and from Ctrl+P, even with the
+// focus in an entry box.
+class PrintReportFromTheMainWindow : public test_support::BankFormFixture {};
+
+TEST_F(PrintReportFromTheMainWindow, CtrlPAndTheMenuAskBeforePrinting) {
+    Open();
+    services_.printToFile = ledger_.Path("report.pdf").string();
+    // Ctrl+P first, while the window is active: the offscreen platform does not give the
+    // activation back once the box has gone.
+    for (const auto& start : std::initializer_list<std::function<void()>>{
+             [&] { QTest::keyClick(Box(u"TextDol"), Qt::Key_P, Qt::ControlModifier); },
+             [&] { Find<QAction>(u"mnuPrint")->trigger(); },
+         }) {
+        const test_support::ExpectModalBox box(QStringLiteral("Printer Request"),
+                                               QStringLiteral("Are you ready to print?"),
+                                               QMessageBox::Question, QMessageBox::No);
+        start();
+    }
+    EXPECT_FALSE(ledger_.Exists("report.pdf"));
 }
 
 }  // namespace
