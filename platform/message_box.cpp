@@ -4,6 +4,11 @@
 #include <QMessageBox>
 
 namespace platform {
+namespace {
+
+constexpr const char* kProgramTitle = "Moneysock";
+
+}  // namespace
 
 void ShowStop(QWidget* parent, const QString& text) {
     QMessageBox box(QMessageBox::Critical, QString::fromLatin1(kProgramTitle), text,

@@ -6,8 +6,6 @@ class QWidget;
 
 namespace platform {
 
-inline constexpr const char* kProgramTitle = "Moneysock";
-
 // A modal box with the stop icon, one OK button and the title "Moneysock"; returns when the user
 // has closed it.
 void ShowStop(QWidget* parent, const QString& text);

@@ -11,6 +11,9 @@ namespace {
 #include "platform/images/moneysock_cursor.xpm"
 #include "platform/images/moneysock_icon.xpm"
 
+constexpr int kCursorHotX = 2;
+constexpr int kCursorHotY = 3;
+
 }  // namespace
 
 QIcon ProgramIcon() {

@@ -12,7 +12,4 @@ namespace platform {
 [[nodiscard]] QIcon ProgramIcon();
 [[nodiscard]] QCursor ProgramCursor();
 
-inline constexpr int kCursorHotX = 2;
-inline constexpr int kCursorHotY = 3;
-
 }  // namespace platform

@@ -5,6 +5,11 @@
 #include <QPen>
 
 namespace windows {
+namespace {
+
+constexpr int kLineWidth = 3;
+
+}  // namespace
 
 RoundedShape::RoundedShape(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);

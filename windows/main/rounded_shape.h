@@ -14,8 +14,6 @@ class RoundedShape final : public QWidget {
 public:
     explicit RoundedShape(QWidget* parent = nullptr);
 
-    static constexpr int kLineWidth = 3;
-
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
