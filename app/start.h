@@ -1,6 +1,15 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+// The program's start, the top layer: main() (main.cpp) makes the QApplication, installs the
+// font substitutes and the icon, and calls Start with a factory for the main window:
+//
+//   Start --> DirectoryLock --> LedgerStore::Recover --> CreateIfMissing
+//         --> the factory builds BankForm (its Form_Load reads Bank.dat) --> event loop
+//
+// Only this layer knows both the windows and the platform; the start itself names no window,
+// so its tests open a window of their own through the same factory.
+
 #include <filesystem>
 #include <functional>
 #include <memory>

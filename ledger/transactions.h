@@ -1,7 +1,17 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// The deposit and the withdrawal, and the start-up load of the balance caption.
+// The savings ledger, plain C++ without Qt: the windows call in here, and nothing below this
+// header knows a window or Qt.
+//
+//   LoadBalance --ReadBalance, FormatMoney--> the caption at start-up
+//   Deposit / Withdraw(entry texts, balance caption)
+//     --ReadTallies--> stored counts ; --LeadingNumber--> which entries count
+//     --MixedValue sums (texts read by ToNumber), ToSingle--> new balance and counts
+//     --LedgerStore::Commit--> Bank.dat and ViziRida.dat as one change --FormatMoney--> caption
+//
+// Text becomes a number in text_to_number.h and a number text in number_to_text.h; MixedValue
+// builds on both. The interest calculator's sum is interest.h; every error is a LedgerError.
 //
 // A transaction starts from the balance text that the main window shows (never from Bank.dat)
 // and from the counts in ViziRida.dat, works out every new value first, writes both files as one

@@ -1,6 +1,15 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+// The platform layer: the adapters between the Qt-free ledger and Qt and the desktop, used by
+// every window and by the program's start; nothing here knows a window of the program.
+//
+//   Services        the ledger of the start directory + the regional settings, read at each call
+//   regional.h      QLocale --> ledger::RegionalSettings      qt_text.h  QString <-> UTF-8
+//   errors.h        Guarded handlers --> the one stop box      message_box.h  stop box, Yes/No
+//   printer.h       plain print lines --> Qt Print Support     clock_text.h  the time of day
+//   twips.h, fonts.h, program_images.h   layout units, font substitutes, icon and cursor
+
 #include <filesystem>
 #include <functional>
 #include <string>
