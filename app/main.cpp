@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: MIT
-// The program: Qt, the font substitutes, then the start in the current directory with the
-// main window. Every error on the way ends in the one stop box (app::Start); what escapes
-// even that goes to the terminal.
+// The program: the command line first (it needs no display), then Qt, the font substitutes,
+// and the start with the main window in the ledger directory the command line chose. Every
+// error on the way ends in the one stop box (app::Start); what escapes even that goes to the
+// terminal.
 #include <QApplication>
+#include <QCoreApplication>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <variant>
 
+#include "app/command_line.h"
 #include "app/start.h"
 #include "platform/errors.h"
 #include "platform/fonts.h"
@@ -15,15 +19,26 @@
 
 int main(int argc, char** argv) {
     try {
+        app::CommandLine commandLine;
+        {
+            // A core application decodes the arguments as QApplication would, and connects to
+            // no window system, so --help works on a console.
+            const QCoreApplication reader(argc, argv);
+            commandLine = app::ReadCommandLine(QCoreApplication::arguments());
+        }
+        if (const auto* end = std::get_if<app::EndProgram>(&commandLine)) {
+            std::fputs(end->text.c_str(), end->toStandardError ? stderr : stdout);
+            return end->status;
+        }
         QApplication application(argc, argv);
         platform::InstallFontSubstitutes();
         QApplication::setWindowIcon(platform::ProgramIcon());
         // The installed desktop entry: Wayland desktops match the window to it (its name and
         // icon in the task bar) by this name; X11 desktops use the window class "moneysock".
-        QApplication::setDesktopFileName(QStringLiteral("org.example.Moneysock"));
+        QApplication::setDesktopFileName(QStringLiteral(MONEYSOCK_APP_ID));
         std::filesystem::path directory;
         try {
-            directory = std::filesystem::current_path();
+            directory = app::LedgerDirectory(std::get<app::RunProgram>(commandLine));
         } catch (const std::exception& error) {
             platform::ReportError(nullptr, error);
             return 1;

@@ -87,9 +87,12 @@ int RunInChild(const std::function<void()>& body) {
 void BecomeUnprivileged(const fs::path& directory) {
     if (::geteuid() != 0) return;
     const uid_t nobody = 65534;
-    for (const auto& entry : fs::recursive_directory_iterator(directory))
-        (void)::lchown(entry.path().c_str(), nobody, nobody);
-    (void)::chown(directory.c_str(), nobody, nobody);
+    for (const auto& entry : fs::recursive_directory_iterator(directory)) {
+        if (::lchown(entry.path().c_str(), nobody, nobody) != 0)
+            ADD_FAILURE() << "cannot hand " << entry.path() << " to nobody";
+    }
+    if (::chown(directory.c_str(), nobody, nobody) != 0)
+        ADD_FAILURE() << "cannot hand " << directory << " to nobody";
     if (::setgroups(0, nullptr) != 0 || ::setresgid(nobody, nobody, nobody) != 0 ||
         ::setresuid(nobody, nobody, nobody) != 0) {
         ADD_FAILURE() << "cannot drop to nobody: " << std::strerror(errno);

@@ -270,9 +270,9 @@ void RunAsUnprivileged(const std::filesystem::path& directory, const std::functi
         if (::geteuid() == 0) {
             const uid_t nobody = 65534;
             for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) {
-                (void)::lchown(entry.path().c_str(), nobody, nobody);
+                if (::lchown(entry.path().c_str(), nobody, nobody) != 0) _exit(3);
             }
-            (void)::chown(directory.c_str(), nobody, nobody);
+            if (::chown(directory.c_str(), nobody, nobody) != 0) _exit(3);
             if (::setresgid(nobody, nobody, nobody) != 0 ||
                 ::setresuid(nobody, nobody, nobody) != 0)
                 _exit(3);
