@@ -3,12 +3,20 @@
 # The Debian package end to end on this machine: build it with cpack, install it with apt,
 # start the installed program under a private X server in an empty directory, make a deposit
 # from the keyboard, check the ledger's bytes, leave with Ctrl+X, and remove the package.
-# Needs root (apt); exits 77 (skipped) otherwise. Everything it starts it stops in the trap.
+# It changes the system, so it runs only when asked: CI=true (as CI runs it) or
+# MONEYSOCK_TEST_DEB=1; and it needs root (apt). Otherwise it exits 77 (skipped). Everything it
+# starts it stops in the trap.
 #
-#   deb_e2e.sh BUILD_DIR
+#   deb_e2e.sh BUILD_DIR APP_ID VERSION
 set -euo pipefail
 
 build_dir=$1
+id=$2
+version=$3
+if [ "${CI:-}" != true ] && [ "${MONEYSOCK_TEST_DEB:-}" != 1 ]; then
+    echo "SKIP: installs a package system-wide; runs when CI=true or MONEYSOCK_TEST_DEB=1"
+    exit 77
+fi
 [ "$(id -u)" -eq 0 ] || { echo "SKIP: installing a package needs root"; exit 77; }
 for tool in cpack apt-get dpkg-deb dpkg-shlibdeps Xvfb xdotool timeout; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
@@ -27,7 +35,7 @@ cleanup() {
     [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null && wait "$program_pid" 2>/dev/null
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
     if [ "$installed" -eq 1 ]; then
-        DEBIAN_FRONTEND=noninteractive timeout 120 apt-get remove -y -qq moneysock >/dev/null ||
+        DEBIAN_FRONTEND=noninteractive timeout 300 apt-get -o DPkg::Lock::Timeout=240 remove -y -qq moneysock >/dev/null ||
             echo "could not remove the moneysock package" >&2
     fi
     rm -rf "$work"
@@ -60,14 +68,16 @@ done
 
 echo "installing $deb"
 installed=1
-DEBIAN_FRONTEND=noninteractive timeout 180 apt-get install -y -qq "$deb" >"$work/apt.log" 2>&1 ||
+DEBIAN_FRONTEND=noninteractive timeout 300 apt-get -o DPkg::Lock::Timeout=240 install -y -qq "$deb" >"$work/apt.log" 2>&1 ||
     { cat "$work/apt.log" >&2; fail "apt-get install failed"; }
 [ -x /usr/bin/moneysock ] || fail "no /usr/bin/moneysock after installing"
-for file in /usr/share/applications/org.example.Moneysock.desktop \
-    /usr/share/metainfo/org.example.Moneysock.metainfo.xml \
-    /usr/share/icons/hicolor/64x64/apps/moneysock.png /usr/share/man/man1/moneysock.1.gz; do
+for file in /usr/share/applications/$id.desktop /usr/share/metainfo/$id.metainfo.xml \
+    /usr/share/icons/hicolor/64x64/apps/moneysock.png /usr/share/man/man1/moneysock.1.gz \
+    /usr/share/doc/moneysock/copyright /usr/share/doc/moneysock/changelog.Debian.gz; do
     [ -f "$file" ] || fail "the package did not install $file"
 done
+[ "$(env -u DISPLAY /usr/bin/moneysock --version)" = "moneysock $version" ] ||
+    fail "the installed program does not say its version"
 
 exec 3>"$work/display"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
@@ -114,7 +124,7 @@ leftovers=$(cd "$ledger" && ls -A | grep -v -x -e Bank.dat -e ViziRida.dat || tr
 [ -z "$leftovers" ] || fail "the program left files behind: $leftovers"
 
 echo "removing the package"
-DEBIAN_FRONTEND=noninteractive timeout 120 apt-get remove -y -qq moneysock >/dev/null ||
+DEBIAN_FRONTEND=noninteractive timeout 300 apt-get -o DPkg::Lock::Timeout=240 remove -y -qq moneysock >/dev/null ||
     fail "apt-get remove failed"
 installed=0
 [ ! -e /usr/bin/moneysock ] || fail "/usr/bin/moneysock is still there after removing"

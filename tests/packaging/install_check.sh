@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Installs the build into a scratch root and checks what the desktop will read: every file in
-# its standard place, the desktop entry and the AppStream metainfo accepted by their validators,
-# the icon at each size with no more than the source's 16 colours, and a man page that troff
-# renders without a warning.
+# Installs the build into a scratch root and checks what the desktop and a distribution will
+# read: every file in its standard place, the desktop entry and the AppStream metainfo accepted
+# by their validators without a single remark, no address that leads nowhere, the release of
+# CHANGELOG.md in the metainfo, the licence and the changelogs, the icon at each size with no
+# more than the source's 16 colours, and a man page that troff renders without a warning.
 #
-#   install_check.sh BUILD_DIR
+#   install_check.sh BUILD_DIR APP_ID VERSION
 set -euo pipefail
 
 build_dir=$1
+id=$2
+version=$3
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-for tool in desktop-file-validate appstreamcli man file python3; do
+source_dir=$(cd "$here/../.." && pwd)
+for tool in desktop-file-validate appstreamcli man file python3 gzip; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
@@ -18,7 +22,6 @@ root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 DESTDIR=$root timeout 60 cmake --install "$build_dir" --prefix /usr >/dev/null
 share=$root/usr/share
-id=org.example.Moneysock
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -28,8 +31,34 @@ metainfo=$share/metainfo/$id.metainfo.xml
 [ -f "$desktop" ] || fail "no desktop entry"
 [ -f "$metainfo" ] || fail "no metainfo"
 
-desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $desktop"
-appstreamcli validate --no-net --explain "$metainfo" || fail "appstreamcli rejects $metainfo"
+remarks=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate rejects $desktop"
+[ -z "$remarks" ] || fail "desktop-file-validate remarks on $desktop: $remarks"
+remarks=$(appstreamcli validate --pedantic --no-net --explain "$metainfo" 2>&1) ||
+    fail "appstreamcli rejects $metainfo: $remarks"
+[ "$remarks" = "✔ Validation was successful." ] || fail "appstreamcli remarks on $metainfo: $remarks"
+# The id follows the reverse-DNS rule in lower case, and names the files it is read from.
+[[ $id =~ ^[a-z][a-z0-9_]*(\.[a-z][a-z0-9_]*){2,}$ ]] || fail "the application id $id is not lower-case reverse DNS"
+grep -q "<id>$id</id>" "$metainfo" || fail "the metainfo carries another id"
+! grep -rIl -e 'example\.\(org\|com\|net\)' "$root" || fail "a placeholder address is installed"
+
+# The release in the metainfo is the one CHANGELOG.md dates.
+released=$(sed -n "s/^## $version - \([0-9-]*\)$/\1/p" "$source_dir/CHANGELOG.md")
+[ -n "$released" ] || fail "CHANGELOG.md has no heading for $version"
+grep -q "<release version=\"$version\" date=\"$released\">" "$metainfo" ||
+    fail "the metainfo does not release $version on $released"
+
+# The licence in the machine-readable format, and both changelogs compressed without a date.
+doc=$share/doc/moneysock
+head -n1 "$doc/copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "the copyright file is not in the machine-readable format"
+grep -qx 'License: MIT' "$doc/copyright" || fail "the copyright file names no MIT licence"
+grep -q 'The Moneysock developers' "$doc/copyright" || fail "the copyright file names no holder"
+gzip -dc "$doc/changelog.Debian.gz" | head -n1 | grep -q "^moneysock ($version-[0-9]*) " ||
+    fail "changelog.Debian.gz does not start with $version"
+gzip -dc "$doc/changelog.gz" | cmp -s - "$source_dir/CHANGELOG.md" || fail "changelog.gz is not CHANGELOG.md"
+for packed in "$doc/changelog.Debian.gz" "$doc/changelog.gz" "$share/man/man1/moneysock.1.gz"; do
+    [ "$(od -An -tu4 -j4 -N4 "$packed" | tr -d ' ')" = 0 ] || fail "$packed carries a time stamp"
+done
 
 grep -qx 'Icon=moneysock' "$desktop" || fail "the desktop entry names another icon"
 grep -qx 'Categories=Office;Finance;' "$desktop" || fail "the desktop entry has other categories"
@@ -49,7 +78,7 @@ page=$share/man/man1/moneysock.1.gz
 [ -f "$page" ] || fail "no man page"
 warnings=$(MANWIDTH=80 man --warnings -l -Tutf8 "$page" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "the man page renders with warnings: $warnings"
-for section in FILES KEYS 'EXIT STATUS'; do
+for section in SYNOPSIS OPTIONS FILES KEYS 'EXIT STATUS' 'REPORTING BUGS' COPYRIGHT 'SEE ALSO'; do
     MANWIDTH=80 man -l "$page" 2>/dev/null | grep -qx "$section" || fail "the man page lacks $section"
 done
 echo "installed files check out"

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The real program's command line on a console without any window system: each answer on the
+# right stream with the right status, and not one file made or changed, in the current
+# directory, the home directory or the user's data directory.
+#
+#   command_line.sh MONEYSOCK VERSION
+set -uo pipefail
+
+program=$1
+version=$2
+work=$(mktemp -d "${TMPDIR:-/tmp}/moneysock-cli-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/cwd" "$work/home" "$work/data"
+printf '1\r\n' >"$work/file"
+failures=0
+
+# row ARGUMENTS STATUS STREAM FIRST_LINE [SECOND_LINE_START]: STREAM (out or err) carries the
+# answer, whose first line is FIRST_LINE; the other stream stays empty.
+row() {
+    local arguments=$1 status=$2 stream=$3 first=$4 second=${5:-}
+    local words out err got
+    read -ra words <<<"$arguments"
+    (cd "$work/cwd" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
+        HOME="$work/home" XDG_DATA_HOME="$work/data" "$program" "${words[@]}") \
+        >"$work/out" 2>"$work/err"
+    got=$?
+    local answer=$work/$stream quiet=$work/out
+    [ "$stream" = out ] && quiet=$work/err
+    problem=
+    [ "$got" -eq "$status" ] || problem="status $got, not $status"
+    [ "$(head -n1 "$answer")" = "$first" ] || problem+=" first line '$(head -n1 "$answer")'"
+    [ -z "$second" ] || [[ $(sed -n 2p "$answer") == "$second"* ]] || problem+=" no '$second' below it"
+    [ ! -s "$quiet" ] || problem+=" and on the other stream: $(cat "$quiet")"
+    if [ -n "$problem" ]; then
+        echo "FAIL: moneysock $arguments: $problem" >&2
+        failures=$((failures + 1))
+    else
+        echo "ok: moneysock $arguments -> $status"
+    fi
+}
+
+row "--help" 0 out "Usage: $program [options] [DIRECTORY]"
+row "-h" 0 out "Usage: $program [options] [DIRECTORY]"
+row "--version" 0 out "moneysock $version"
+row "-v" 0 out "moneysock $version"
+row "--user-ledger --help" 0 out "Usage: $program [options] [DIRECTORY]"
+row "--bogus" 2 err "moneysock: Unknown option 'bogus'." "Usage: "
+row "--user-ledger $work/cwd" 2 err "moneysock: --user-ledger and a DIRECTORY exclude each other" "Usage: "
+row "$work/missing" 1 err "moneysock: the ledger directory $work/missing does not exist"
+row "$work/file" 1 err "moneysock: $work/file is not a directory"
+
+listing=$(cd "$work" && find . -mindepth 1 ! -name out ! -name err | sort | tr '\n' ' ')
+if [ "$listing" != "./cwd ./data ./file ./home " ] || [ "$(cat "$work/file")" != $'1\r' ]; then
+    echo "FAIL: the command line changed files: $listing" >&2
+    failures=$((failures + 1))
+fi
+[ "$failures" -eq 0 ] || exit 1
+echo "the command line answers without a display and creates nothing"
