@@ -2,31 +2,39 @@
 # SPDX-License-Identifier: MIT
 # Sets up, builds and runs Moneysock.
 #
-#   ./build.sh run     install what is missing, build, start Moneysock in the current directory
-#   ./build.sh test    install what is missing, build, run every test (also under sanitizers)
-#   ./build.sh setup   only install and build
+#   ./build.sh run     install what building and running need, build the program, start it with
+#                      its ledger in the current directory
+#   ./build.sh test    install what the tests need too, build, run every test (also under
+#                      sanitizers) and the fuzzers
+#   ./build.sh setup   install everything and build, run nothing
 set -euo pipefail
 
 source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build_root=${MONEYSOCK_BUILD_ROOT:-$source_dir/build}
 jobs=${MONEYSOCK_JOBS:-$(nproc)}
 
-# Every Debian package that the build, the program and the tests need.
-packages=(
-    build-essential cmake ninja-build clang clang-format libclang-rt-14-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
+# The Debian packages that building and running the program need.
+run_packages=(
+    build-essential cmake ninja-build
     qt6-base-dev qt6-base-dev-tools libqt6printsupport6
     fonts-urw-base35 fonts-kaushanscript fonts-dancingscript fonts-klaudia-berenika
     fonts-liberation2 fontconfig
+)
+# And those that only the tests, the sanitizer build, the benchmarks and the fuzzers need.
+test_packages=(
+    clang clang-format libclang-rt-14-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool x11-utils
     cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils libcups2-dev
-    util-linux
-    desktop-file-utils appstream dpkg-dev man-db file
+    util-linux python3
+    desktop-file-utils appstream dpkg-dev man-db file lintian binutils
 )
 
+# install_packages PACKAGE...: installs those not installed yet, as root or through sudo.
+# Another apt run on the machine holds the lock for a while; wait for it instead of failing.
 install_packages() {
     local missing=() package
-    for package in "${packages[@]}"; do
+    for package in "$@"; do
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
             missing+=("$package")
     done
@@ -34,17 +42,17 @@ install_packages() {
     echo "Installing: ${missing[*]}"
     local sudo=()
     [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    export DEBIAN_FRONTEND=noninteractive
-    "${sudo[@]}" apt-get update -qq
-    "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    local apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
+    "${apt[@]}" update -qq
+    "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-# build DIR [cmake options...]
+# build DIR TARGET [cmake options...]: configures DIR and builds TARGET (all: everything).
 build() {
-    local dir=$1
-    shift
+    local dir=$1 target=$2
+    shift 2
     cmake -S "$source_dir" -B "$dir" -G Ninja -Wno-dev "$@" >/dev/null
-    cmake --build "$dir" -j "$jobs"
+    cmake --build "$dir" --target "$target" -j "$jobs"
 }
 
 run_tests() {
@@ -54,20 +62,29 @@ run_tests() {
 
 case ${1:-} in
     setup)
-        install_packages
-        build "$build_root/release" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+        install_packages "${run_packages[@]}" "${test_packages[@]}"
+        build "$build_root/release" all -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMONEYSOCK_TESTS=ON \
+            -DMONEYSOCK_BENCH=ON
         ;;
     run)
-        install_packages
-        build "$build_root/release" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+        install_packages "${run_packages[@]}"
+        # The program alone: a build directory that the tests configured keeps its tests.
+        if [ -f "$build_root/release/CMakeCache.txt" ] &&
+            grep -qx 'MONEYSOCK_TESTS:BOOL=ON' "$build_root/release/CMakeCache.txt"; then
+            build "$build_root/release" moneysock -DCMAKE_BUILD_TYPE=RelWithDebInfo
+        else
+            build "$build_root/release" moneysock -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+                -DMONEYSOCK_TESTS=OFF -DMONEYSOCK_BENCH=OFF
+        fi
         exec "$build_root/release/app/moneysock"
         ;;
     test)
-        install_packages
+        install_packages "${run_packages[@]}" "${test_packages[@]}"
         "$source_dir/tools/check-format"
-        build "$build_root/release" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+        build "$build_root/release" all -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMONEYSOCK_TESTS=ON \
+            -DMONEYSOCK_BENCH=ON
         run_tests "$build_root/release"
-        build "$build_root/sanitize" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
+        build "$build_root/sanitize" all -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
             -DMONEYSOCK_SANITIZE=ON -DMONEYSOCK_BENCH=OFF
         run_tests "$build_root/sanitize"
         MONEYSOCK_FUZZ_BUILD="$build_root/fuzz" "$source_dir/fuzz/run"

@@ -2,16 +2,20 @@
 # SPDX-License-Identifier: MIT
 # Drives the real program under Xvfb as a user would: the first start in an empty directory,
 # typing into the entry boxes, Ctrl+A and Ctrl+S, a second copy refused, Ctrl+X and Enter to
-# leave; the ledger files are checked after each step.
+# leave, a start with a DIRECTORY; the ledger files are checked after each step.
 #
 #   end_to_end.sh MONEYSOCK [SCREEN_GRAB]
 #
+# Every step waits for a state it can see (a window shown, the keyboard focus on it, the bytes
+# of a file, a process gone), never for a stretch of time; the limits only turn a hang into a
+# failure, and are wide because a loaded machine or a sanitizer build can be slow.
 # Exits 77 (skipped) only when no X server can be started here.
 set -uo pipefail
 
 program=$1
 grab=${2:-}
 skip=77
+limit=60  # seconds; see above
 work=$(mktemp -d "${TMPDIR:-/tmp}/moneysock-e2e-XXXXXX")
 xvfb_pid=
 pids=()
@@ -27,22 +31,24 @@ trap cleanup EXIT
 
 fail() {
     echo "FAIL: $*" >&2
+    [ -f "$work/program.log" ] && cat "$work/program.log" >&2
     if [ -n "$grab" ] && [ -n "${DISPLAY:-}" ]; then
-        "$grab" "${TMPDIR:-/tmp}/moneysock-e2e-failure.png" >/dev/null 2>&1 &&
-            echo "screen saved in ${TMPDIR:-/tmp}/moneysock-e2e-failure.png" >&2
+        local picture
+        picture=${TMPDIR:-/tmp}/moneysock-e2e-failure-$$.png
+        "$grab" "$picture" >/dev/null 2>&1 && echo "screen saved in $picture" >&2
     fi
     exit 1
 }
 
-# wait_for SECONDS COMMAND...: polls every 50 ms until COMMAND succeeds.
+# wait_for SECONDS COMMAND...: polls every 50 ms until COMMAND succeeds, for at most SECONDS of
+# wall-clock time.
 wait_for() {
-    local tries=$(($1 * 20))
+    local deadline=$((SECONDS + $1))
     shift
-    while ((tries-- > 0)); do
-        "$@" && return 0
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
         sleep 0.05
     done
-    return 1
 }
 
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null || {
@@ -53,7 +59,7 @@ exec 3>"$work/display"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 exec 3>&-
-wait_for 10 test -s "$work/display" || {
+wait_for "$limit" test -s "$work/display" || {
     echo "Xvfb did not start" >&2
     cat "$work/xvfb.log" >&2
     exit $skip
@@ -71,47 +77,54 @@ windows_named() { xdotool search --onlyvisible --name '^Moneysock$' 2>/dev/null 
 one_window() { [ "$(windows_named)" -ge 1 ]; }
 two_windows() { [ "$(windows_named)" -ge 2 ]; }
 gone() { ! kill -0 "$1" 2>/dev/null; }
+# focused_on WINDOW: asks for the keyboard focus on WINDOW; true once the X server gives it.
+focused_on() {
+    xdotool windowfocus "$1" 2>/dev/null
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]
+}
+focus() { wait_for "$limit" focused_on "$1" || fail "window $1 did not get the keyboard focus"; }
+main_window() { xdotool search --onlyvisible --name '^Moneysock$' | head -n1; }
 
-# start: runs the program in the ledger directory; its pid goes to $started.
+# start [ARGUMENTS...]: runs the program in the ledger directory; its pid goes to $started.
 start() {
-    (cd "$ledger" && exec "$program") >>"$work/program.log" 2>&1 &
+    (cd "$ledger" && exec "$program" "$@") >>"$work/program.log" 2>&1 &
     started=$!
     pids+=("$started")
 }
-# ended PID: the status of a program that must end within five seconds.
+# ended PID: the status of a program that must end now.
 ended() {
-    wait_for 5 gone "$1" || fail "the program did not end"
+    wait_for "$limit" gone "$1" || fail "the program did not end"
     wait "$1"
 }
 
 echo "first start in an empty directory"
 start
 first=$started
-wait_for 10 one_window || fail "no main window appeared"
+wait_for "$limit" one_window || fail "no main window appeared"
 has "$ledger/Bank.dat" '0\r\n' || fail "first start: Bank.dat is $(bytes "$ledger/Bank.dat")"
 has "$ledger/ViziRida.dat" '0\r\n0\r\n0\r\n0\r\n0\r\n' || fail "first start: ViziRida.dat"
-window=$(xdotool search --onlyvisible --name '^Moneysock$' | head -n1)
-xdotool windowfocus --sync "$window" 2>/dev/null
+window=$(main_window)
+focus "$window"
 
 echo "deposit: 3 dollars and 2 quarters, Ctrl+A from inside an entry box"
 xdotool type --delay 20 3
 xdotool key Tab Tab
 xdotool type --delay 20 2
 xdotool key ctrl+a
-wait_for 5 has "$ledger/Bank.dat" '3.5\r\n' || fail "deposit: Bank.dat is $(bytes "$ledger/Bank.dat")"
+wait_for "$limit" has "$ledger/Bank.dat" '3.5\r\n' || fail "deposit: Bank.dat is $(bytes "$ledger/Bank.dat")"
 has "$ledger/ViziRida.dat" '3\r\n0\r\n2\r\n0\r\n0\r\n' || fail "deposit: ViziRida.dat"
 
 echo "withdrawal of the same coins with Ctrl+S"
 xdotool key ctrl+s
-wait_for 5 has "$ledger/Bank.dat" '0\r\n' || fail "withdrawal: Bank.dat is $(bytes "$ledger/Bank.dat")"
+wait_for "$limit" has "$ledger/Bank.dat" '0\r\n' || fail "withdrawal: Bank.dat is $(bytes "$ledger/Bank.dat")"
 has "$ledger/ViziRida.dat" '0\r\n0\r\n0\r\n0\r\n0\r\n' || fail "withdrawal: ViziRida.dat"
 
 echo "a second copy in the same directory is refused"
 start
 second=$started
-wait_for 10 two_windows || fail "the second copy showed no message"
+wait_for "$limit" two_windows || fail "the second copy showed no message"
 box=$(xdotool search --onlyvisible --name '^Moneysock$' | grep -vx "$window" | head -n1)
-xdotool windowfocus --sync "$box" 2>/dev/null
+focus "$box"
 xdotool key Return
 ended "$second"
 [ $? -ne 0 ] || fail "the second copy ended with status 0"
@@ -120,7 +133,7 @@ has "$ledger/Bank.dat" '0\r\n' || fail "the second copy changed Bank.dat"
 [ "$(ls "$ledger")" = "$(printf 'Bank.dat\nViziRida.dat')" ] || fail "files left: $(ls "$ledger")"
 
 echo "Ctrl+X in an entry box ends the program"
-xdotool windowfocus --sync "$window" 2>/dev/null
+focus "$window"
 xdotool key ctrl+x
 ended "$first"
 [ $? -eq 0 ] || fail "Ctrl+X: status $?"
@@ -128,9 +141,9 @@ ended "$first"
 echo "Enter in an entry box clicks Exit and adds nothing"
 start
 third=$started
-wait_for 10 one_window || fail "no main window at the third start"
-window=$(xdotool search --onlyvisible --name '^Moneysock$' | head -n1)
-xdotool windowfocus --sync "$window" 2>/dev/null
+wait_for "$limit" one_window || fail "no main window at the third start"
+window=$(main_window)
+focus "$window"
 xdotool type --delay 20 5
 xdotool key Return
 ended "$third"
@@ -141,17 +154,34 @@ has "$ledger/ViziRida.dat" '0\r\n0\r\n0\r\n0\r\n0\r\n' || fail "Enter changed Vi
 echo "under German settings the files keep the period"
 LC_ALL=de_DE.UTF-8 start
 fourth=$started
-wait_for 10 one_window || fail "no main window under German settings"
+wait_for "$limit" one_window || fail "no main window under German settings"
 tr '\0' '\n' </proc/"$fourth"/environ | grep -qx 'LC_ALL=de_DE.UTF-8' || fail "LC_ALL not set"
-window=$(xdotool search --onlyvisible --name '^Moneysock$' | head -n1)
-xdotool windowfocus --sync "$window" 2>/dev/null
+window=$(main_window)
+focus "$window"
 xdotool key Tab
 xdotool type --delay 20 3
 xdotool key ctrl+a
-wait_for 5 has "$ledger/Bank.dat" '1.5\r\n' || fail "German deposit: Bank.dat is $(bytes "$ledger/Bank.dat")"
+wait_for "$limit" has "$ledger/Bank.dat" '1.5\r\n' || fail "German deposit: Bank.dat is $(bytes "$ledger/Bank.dat")"
 has "$ledger/ViziRida.dat" '0\r\n3\r\n0\r\n0\r\n0\r\n' || fail "German deposit: ViziRida.dat"
 xdotool key ctrl+x
 ended "$fourth"
 [ $? -eq 0 ] || fail "German run: status $?"
+
+echo "a DIRECTORY on the command line holds the ledger instead of the current directory"
+other="$work/other"
+mkdir "$other"
+start "$other"
+fifth=$started
+wait_for "$limit" one_window || fail "no main window at the start with a DIRECTORY"
+has "$other/Bank.dat" '0\r\n' || fail "DIRECTORY: no new Bank.dat there"
+has "$other/ViziRida.dat" '0\r\n0\r\n0\r\n0\r\n0\r\n' || fail "DIRECTORY: no new ViziRida.dat there"
+focus "$(main_window)"
+xdotool type --delay 20 2
+xdotool key ctrl+a
+wait_for "$limit" has "$other/Bank.dat" '2\r\n' || fail "DIRECTORY deposit: Bank.dat is $(bytes "$other/Bank.dat")"
+has "$ledger/Bank.dat" '1.5\r\n' || fail "the start with a DIRECTORY changed the current directory's ledger"
+xdotool key ctrl+x
+ended "$fifth"
+[ $? -eq 0 ] || fail "DIRECTORY run: status $?"
 
 echo "passed"
