@@ -73,6 +73,19 @@ mkdir "$ledger"
 bytes() { od -An -c "$1" | tr -s ' '; }
 # has FILE EXPECTED: the file holds exactly these bytes (printf notation).
 has() { [ -f "$1" ] && [ "$(bytes "$1")" = "$(printf "$2" | od -An -c | tr -s ' ')" ]; }
+# holds DIR BALANCE TALLIES: both ledger files of DIR hold exactly these bytes.
+holds() { has "$1/Bank.dat" "$2" && has "$1/ViziRida.dat" "$3"; }
+# settles DIR BALANCE TALLIES WHAT: waits until a change has reached both files. A deposit
+# renames one file after the other, so the new balance alone says nothing about the tallies.
+settles() {
+    wait_for "$limit" holds "$1" "$2" "$3" ||
+        fail "$4: Bank.dat is $(bytes "$1/Bank.dat"), ViziRida.dat is $(bytes "$1/ViziRida.dat")"
+}
+# unchanged DIR BALANCE TALLIES WHAT: both files still hold these bytes.
+unchanged() {
+    holds "$1" "$2" "$3" ||
+        fail "$4: Bank.dat is $(bytes "$1/Bank.dat"), ViziRida.dat is $(bytes "$1/ViziRida.dat")"
+}
 windows_named() { xdotool search --onlyvisible --name '^Moneysock$' 2>/dev/null | wc -l; }
 one_window() { [ "$(windows_named)" -ge 1 ]; }
 two_windows() { [ "$(windows_named)" -ge 2 ]; }
@@ -101,8 +114,7 @@ echo "first start in an empty directory"
 start
 first=$started
 wait_for "$limit" one_window || fail "no main window appeared"
-has "$ledger/Bank.dat" '0\r\n' || fail "first start: Bank.dat is $(bytes "$ledger/Bank.dat")"
-has "$ledger/ViziRida.dat" '0\r\n0\r\n0\r\n0\r\n0\r\n' || fail "first start: ViziRida.dat"
+unchanged "$ledger" '0\r\n' '0\r\n0\r\n0\r\n0\r\n0\r\n' "first start"
 window=$(main_window)
 focus "$window"
 
@@ -111,13 +123,11 @@ xdotool type --delay 20 3
 xdotool key Tab Tab
 xdotool type --delay 20 2
 xdotool key ctrl+a
-wait_for "$limit" has "$ledger/Bank.dat" '3.5\r\n' || fail "deposit: Bank.dat is $(bytes "$ledger/Bank.dat")"
-has "$ledger/ViziRida.dat" '3\r\n0\r\n2\r\n0\r\n0\r\n' || fail "deposit: ViziRida.dat"
+settles "$ledger" '3.5\r\n' '3\r\n0\r\n2\r\n0\r\n0\r\n' "deposit"
 
 echo "withdrawal of the same coins with Ctrl+S"
 xdotool key ctrl+s
-wait_for "$limit" has "$ledger/Bank.dat" '0\r\n' || fail "withdrawal: Bank.dat is $(bytes "$ledger/Bank.dat")"
-has "$ledger/ViziRida.dat" '0\r\n0\r\n0\r\n0\r\n0\r\n' || fail "withdrawal: ViziRida.dat"
+settles "$ledger" '0\r\n' '0\r\n0\r\n0\r\n0\r\n0\r\n' "withdrawal"
 
 echo "a second copy in the same directory is refused"
 start
@@ -129,7 +139,7 @@ xdotool key Return
 ended "$second"
 [ $? -ne 0 ] || fail "the second copy ended with status 0"
 gone "$first" && fail "the first copy ended too"
-has "$ledger/Bank.dat" '0\r\n' || fail "the second copy changed Bank.dat"
+unchanged "$ledger" '0\r\n' '0\r\n0\r\n0\r\n0\r\n0\r\n' "after the second copy"
 [ "$(ls "$ledger")" = "$(printf 'Bank.dat\nViziRida.dat')" ] || fail "files left: $(ls "$ledger")"
 
 echo "Ctrl+X in an entry box ends the program"
@@ -148,8 +158,7 @@ xdotool type --delay 20 5
 xdotool key Return
 ended "$third"
 [ $? -eq 0 ] || fail "Enter: status $?"
-has "$ledger/Bank.dat" '0\r\n' || fail "Enter changed Bank.dat"
-has "$ledger/ViziRida.dat" '0\r\n0\r\n0\r\n0\r\n0\r\n' || fail "Enter changed ViziRida.dat"
+unchanged "$ledger" '0\r\n' '0\r\n0\r\n0\r\n0\r\n0\r\n' "after Enter"
 
 echo "under German settings the files keep the period"
 LC_ALL=de_DE.UTF-8 start
@@ -161,8 +170,7 @@ focus "$window"
 xdotool key Tab
 xdotool type --delay 20 3
 xdotool key ctrl+a
-wait_for "$limit" has "$ledger/Bank.dat" '1.5\r\n' || fail "German deposit: Bank.dat is $(bytes "$ledger/Bank.dat")"
-has "$ledger/ViziRida.dat" '0\r\n3\r\n0\r\n0\r\n0\r\n' || fail "German deposit: ViziRida.dat"
+settles "$ledger" '1.5\r\n' '0\r\n3\r\n0\r\n0\r\n0\r\n' "German deposit"
 xdotool key ctrl+x
 ended "$fourth"
 [ $? -eq 0 ] || fail "German run: status $?"
@@ -173,13 +181,12 @@ mkdir "$other"
 start "$other"
 fifth=$started
 wait_for "$limit" one_window || fail "no main window at the start with a DIRECTORY"
-has "$other/Bank.dat" '0\r\n' || fail "DIRECTORY: no new Bank.dat there"
-has "$other/ViziRida.dat" '0\r\n0\r\n0\r\n0\r\n0\r\n' || fail "DIRECTORY: no new ViziRida.dat there"
+unchanged "$other" '0\r\n' '0\r\n0\r\n0\r\n0\r\n0\r\n' "first start in DIRECTORY"
 focus "$(main_window)"
 xdotool type --delay 20 2
 xdotool key ctrl+a
-wait_for "$limit" has "$other/Bank.dat" '2\r\n' || fail "DIRECTORY deposit: Bank.dat is $(bytes "$other/Bank.dat")"
-has "$ledger/Bank.dat" '1.5\r\n' || fail "the start with a DIRECTORY changed the current directory's ledger"
+settles "$other" '2\r\n' '2\r\n0\r\n0\r\n0\r\n0\r\n' "deposit in DIRECTORY"
+unchanged "$ledger" '1.5\r\n' '0\r\n3\r\n0\r\n0\r\n0\r\n' "the current directory beside DIRECTORY"
 xdotool key ctrl+x
 ended "$fifth"
 [ $? -eq 0 ] || fail "DIRECTORY run: status $?"
