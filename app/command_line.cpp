@@ -42,6 +42,20 @@ constexpr const char16_t* kQtOptionsWithValue[] = {
 };
 constexpr const char16_t* kQtFlags[] = {u"reverse", u"widgetcount", u"sync"};
 
+void AcceptQtOptions(QCommandLineParser& parser) {
+    for (const char16_t* name : kQtOptionsWithValue) {
+        QCommandLineOption option(QString::fromUtf16(name));
+        option.setValueName(u"value"_s);
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    for (const char16_t* name : kQtFlags) {
+        QCommandLineOption option(QString::fromUtf16(name));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+}
+
 EndProgram Refuse(int status, const QString& message, const QString& usage = {}) {
     return {status,
             (QString::fromUtf16(kProgram) + u": "_s + message + u'\n' + usage).toStdString(), true};
@@ -94,17 +108,7 @@ CommandLine ReadCommandLine(const QStringList& arguments) {
         u"(~/.local/share/moneysock), made on first use. The desktop's menu starts Moneysock "
         u"so."_s);
     parser.addOption(userLedger);
-    for (const char16_t* name : kQtOptionsWithValue) {
-        QCommandLineOption option(QString::fromUtf16(name));
-        option.setValueName(u"value"_s);
-        option.setFlags(QCommandLineOption::HiddenFromHelp);
-        parser.addOption(option);
-    }
-    for (const char16_t* name : kQtFlags) {
-        QCommandLineOption option(QString::fromUtf16(name));
-        option.setFlags(QCommandLineOption::HiddenFromHelp);
-        parser.addOption(option);
-    }
+    AcceptQtOptions(parser);
     parser.addPositionalArgument(
         u"DIRECTORY"_s, u"The directory that holds the ledger (default: the current one)."_s,
         u"[DIRECTORY]"_s);
