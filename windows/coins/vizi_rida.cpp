@@ -13,44 +13,31 @@
 #include "platform/qt_text.h"
 #include "platform/services.h"
 #include "platform/twips.h"
+#include "platform/widgets.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace windows {
 namespace {
 
-QFont NamedFont(const QString& family, double points, bool bold = false) {
-    QFont font(family);
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
-QLabel* MakeLabel(QWidget* window, const QString& name, const QString& caption, QRect place) {
-    auto* label = new QLabel(caption, window);
-    label->setObjectName(name);
-    label->setGeometry(place);
-    return label;
-}
+using platform::Face;
+using platform::MakeLabel;
 
 // A coin's name: sized to its text from its stored top-left corner, naming its box for
 // assistive technology.
 QLabel* MakeCoinLabel(QWidget* window, const QString& name, const QString& caption, QRect place,
                       QLineEdit* box) {
     QLabel* label = MakeLabel(window, name, caption, place);
-    label->setFont(NamedFont(u"MS Sans Serif"_s, 13.5));
+    label->setFont(Face(u"MS Sans Serif"_s, 13.5));
     label->adjustSize();
-    label->setBuddy(box);
-    box->setAccessibleName(caption);
+    platform::NameBox(label, box, caption);
     return label;
 }
 
 // Read-only keeps the box selectable and copyable, and Tab still stops at it, so the counts
 // can be copied with the keyboard alone.
 QLineEdit* MakeTallyBox(QWidget* window, const QString& name, QRect place) {
-    auto* box = new QLineEdit(window);
-    box->setObjectName(name);
-    box->setGeometry(place);
+    QLineEdit* box = platform::MakeBox(window, name, place);
     box->setReadOnly(true);
     return box;
 }
@@ -73,7 +60,7 @@ ViziRida::ViziRida(platform::Services& services, QWidget* parent)
 void ViziRida::BuildControls() {
     Label1 =
         MakeLabel(this, u"Label1"_s, u"Vizi Rida"_s, platform::TwipsRect(1080, 480, 4335, 1215));
-    Label1->setFont(NamedFont(u"Papyrus"_s, 36, true));
+    Label1->setFont(Face(u"Papyrus"_s, 36, QFont::Bold));
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setFrameShape(QFrame::Box);
     Label1->setFrameShadow(QFrame::Plain);
@@ -98,13 +85,10 @@ void ViziRida::BuildControls() {
 
     // A flat button shows nothing but its face, which autoFillBackground paints in the
     // palette's button colour under every style.
-    Command1 = new QPushButton(this);
-    Command1->setObjectName(u"Command1"_s);
-    Command1->setGeometry(platform::TwipsRect(360, 4560, 375, 375));
+    Command1 = platform::Placed(new QPushButton(this), u"Command1"_s,
+                                platform::TwipsRect(360, 4560, 375, 375));
     Command1->setFlat(true);
-    QPalette red = Command1->palette();
-    red.setColor(QPalette::Button, QColor(192, 0, 0));
-    Command1->setPalette(red);
+    platform::Paint(Command1, QPalette::Button, QColor(192, 0, 0));
     Command1->setAutoFillBackground(true);
     Command1->setCursor(Qt::CrossCursor);
     Command1->setAccessibleName(u"Return"_s);

@@ -15,6 +15,7 @@
 #include "platform/qt_text.h"
 #include "platform/services.h"
 #include "platform/twips.h"
+#include "platform/widgets.h"
 
 namespace {
 #include "windows/interest/interest_cursor.xpm"
@@ -25,43 +26,31 @@ using namespace Qt::Literals::StringLiterals;
 namespace windows {
 namespace {
 
-QFont SansSerif(double points, bool bold = false) {
-    QFont font(u"MS Sans Serif"_s);
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
+QFont SansSerif(double points, int weight = QFont::Normal) {
+    return platform::Face(u"MS Sans Serif"_s, points, weight);
 }
 
 // A caption to the left of its entry box, right-aligned against it, naming the box for
 // assistive technology.
 QLabel* MakeCaption(QWidget* window, const QString& name, const QString& caption, QRect place,
                     QLineEdit* box) {
-    auto* label = new QLabel(caption, window);
-    label->setObjectName(name);
-    label->setGeometry(place);
+    QLabel* label = platform::MakeLabel(window, name, caption, place);
     label->setFont(SansSerif(13.5));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setBuddy(box);
     QString accessible = caption;
     if (accessible.endsWith(u':')) accessible.chop(1);
-    box->setAccessibleName(accessible);
+    platform::NameBox(label, box, accessible);
     return label;
 }
 
 QLineEdit* MakeEntry(QWidget* window, const QString& name, QRect place, const QString& tip) {
-    auto* box = new QLineEdit(window);
-    box->setObjectName(name);
-    box->setGeometry(place);
+    QLineEdit* box = platform::MakeBox(window, name, place, tip);
     box->setFont(SansSerif(9.75));
-    box->setToolTip(tip);
-    box->setAccessibleDescription(tip);
     return box;
 }
 
 QPushButton* MakeButton(QWidget* window, const QString& name, const QString& caption, QRect place) {
-    auto* button = new QPushButton(caption, window);
-    button->setObjectName(name);
-    button->setGeometry(place);
+    auto* button = platform::Placed(new QPushButton(caption, window), name, place);
     // Outside a dialog Qt makes no button a default one; this keeps it so wherever the window
     // is put, so Enter and Escape do nothing special here.
     button->setAutoDefault(false);
@@ -86,10 +75,9 @@ frmInterest::frmInterest(platform::Services& services, QWidget* parent)
 
 // Fixed places without a layout: resizing the window moves nothing.
 void frmInterest::BuildControls() {
-    lblTitle = new QLabel(u"Interest Calculator"_s, this);
-    lblTitle->setObjectName(u"lblTitle"_s);
-    lblTitle->setGeometry(platform::TwipsRect(2090, 240, 3855, 495));
-    lblTitle->setFont(SansSerif(18, true));
+    lblTitle = platform::MakeLabel(this, u"lblTitle"_s, u"Interest Calculator"_s,
+                                   platform::TwipsRect(2090, 240, 3855, 495));
+    lblTitle->setFont(SansSerif(18, QFont::Bold));
     lblTitle->setAlignment(Qt::AlignCenter);
     lblTitle->setFrameShape(QFrame::Box);
     lblTitle->setFrameShadow(QFrame::Plain);

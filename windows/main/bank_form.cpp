@@ -26,6 +26,7 @@
 #include "platform/qt_text.h"
 #include "platform/services.h"
 #include "platform/twips.h"
+#include "platform/widgets.h"
 #include "windows/calendar/frm_cal.h"
 #include "windows/coins/vizi_rida.h"
 #include "windows/interest/frm_interest.h"
@@ -52,47 +53,28 @@ const QColor kButtonGrey(192, 192, 192);
 const QColor kEntryCyan(192, 255, 255);
 const QColor kBalanceRed(255, 0, 0);
 
-template <class Widget>
-Widget* Named(Widget* widget, const QString& name, const QRect& place) {
-    widget->setObjectName(name);
-    widget->setGeometry(place);
-    return widget;
-}
-
-void Paint(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(role, colour);
-    widget->setPalette(palette);
-}
-
-QFont Face(const QString& family, qreal points, int weight, bool italic = false) {
-    QFont font(family);
-    font.setPointSizeF(points);
-    font.setWeight(static_cast<QFont::Weight>(weight));
-    font.setItalic(italic);
-    return font;
-}
+using platform::Face;
+using platform::Paint;
+using platform::Placed;
 
 // A label painted opaquely in the window's grey, as every label but the clock is.
 QLabel* OpaqueLabel(QWidget* parent, const QString& name, const QString& text, const QRect& place) {
-    auto* label = Named(new QLabel(text, parent), name, place);
+    QLabel* label = platform::MakeLabel(parent, name, text, place);
     label->setAutoFillBackground(true);
     return label;
 }
 
 QLineEdit* EntryBox(QWidget* parent, const QString& name, const QRect& place, const QString& coin) {
-    auto* box = Named(new QLineEdit(parent), name, place);
+    QLineEdit* box = platform::MakeBox(parent, name, place, u"Enter "_s + coin);
     Paint(box, QPalette::Base, kEntryCyan);
-    box->setToolTip(u"Enter "_s + coin);
     box->setAccessibleName(coin);
-    box->setAccessibleDescription(box->toolTip());
     return box;
 }
 
 template <class Button>
 Button* GreyButton(QWidget* parent, const QString& name, const QString& caption, const QRect& place,
                    const QColor& colour = kButtonGrey) {
-    auto* button = Named(new Button(caption, parent), name, place);
+    auto* button = Placed(new Button(caption, parent), name, place);
     Paint(button, QPalette::Button, colour);
     return button;
 }
@@ -147,7 +129,7 @@ void BankForm::BuildControls() {
     Timer1->setObjectName(u"Timer1"_s);
     Timer1->setInterval(kClockInterval);
 
-    Shape1 = Named(new RoundedShape(inside), u"Shape1"_s, TwipsRect(2640, 480, 2535, 1095));
+    Shape1 = Placed(new RoundedShape(inside), u"Shape1"_s, TwipsRect(2640, 480, 2535, 1095));
 
     CommIC = GreyButton<WrappingButton>(inside, u"CommIC"_s, u"Interest Calculator"_s,
                                         TwipsRect(2160, 5760, 1215, 615));
@@ -166,8 +148,8 @@ void BankForm::BuildControls() {
     TextHD = EntryBox(inside, u"TextHD"_s, TwipsRect(5760, 3360, 1935, 375), u"Half-dollars"_s);
     TextDol = EntryBox(inside, u"TextDol"_s, TwipsRect(5760, 2640, 1935, 375), u"Dollars"_s);
 
-    Operation = Named(new QGroupBox(u"Operation"_s, inside), u"Operation"_s,
-                      TwipsRect(720, 2280, 2295, 2295));
+    Operation = Placed(new QGroupBox(u"Operation"_s, inside), u"Operation"_s,
+                       TwipsRect(720, 2280, 2295, 2295));
     Operation->setAutoFillBackground(true);
     Subtract = GreyButton<QPushButton>(Operation, u"Subtract"_s, u"&Subtract"_s,
                                        TwipsRect(240, 1320, 1695, 615));
@@ -184,7 +166,7 @@ void BankForm::BuildControls() {
     LblDay = OpaqueLabel(inside, u"LblDay"_s, {}, TwipsRect(6720, 6120, 285, 195));
     LblMonth = OpaqueLabel(inside, u"LblMonth"_s, {}, TwipsRect(5520, 6120, 1095, 255));
     LblMonth->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    Clock = Named(new QLabel(inside), u"Clock"_s, TwipsRect(3240, 1800, 1335, 255));
+    Clock = Placed(new QLabel(inside), u"Clock"_s, TwipsRect(3240, 1800, 1335, 255));
     Paint(Clock, QPalette::Window, Qt::white);
     Clock->setAutoFillBackground(true);
     Clock->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -389,11 +371,11 @@ void BankForm::mnuClear_Click() {
 }
 
 void BankForm::BankDetails_Click() {
-    ShowSecondary(vizi_, services_);
+    ShowSecondary(vizi_, [this] { return new ViziRida(services_); });
 }
 
 void BankForm::CommIC_Click() {
-    ShowSecondary(interest_, services_);
+    ShowSecondary(interest_, [this] { return new frmInterest(services_); });
 }
 
 void BankForm::mnuIC_Click() {
@@ -401,7 +383,7 @@ void BankForm::mnuIC_Click() {
 }
 
 void BankForm::Cal_Click() {
-    ShowSecondary(calendar_, services_);
+    ShowSecondary(calendar_, [] { return new FrmCal; });
 }
 
 // The check mark flips before the handler runs (a checkable action toggles itself when
