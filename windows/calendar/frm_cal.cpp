@@ -13,7 +13,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace windows {
 
-FrmCal::FrmCal(platform::Services& /*services*/, QWidget* parent) : QWidget(parent) {
+FrmCal::FrmCal(QWidget* parent) : QWidget(parent) {
     setObjectName(u"FrmCal"_s);
     setWindowTitle(u"Calender"_s);
     setWindowIcon(platform::ProgramIcon());

@@ -9,18 +9,13 @@
 
 class QCalendarWidget;
 
-namespace platform {
-struct Services;
-}
-
 namespace windows {
 
 class FrmCal final : public QWidget {
     Q_OBJECT
 
 public:
-    // The services are part of every secondary window's constructor; the calendar needs none.
-    explicit FrmCal(platform::Services& services, QWidget* parent = nullptr);
+    explicit FrmCal(QWidget* parent = nullptr);
 
 private:
     void BuildControls();
