@@ -35,10 +35,13 @@ void FrmCal::BuildControls() {
 void FrmCal::Form_Load() {
     const QDate today = QDate::currentDate();
     Calendar1->setSelectedDate(today);
-    // Today stays marked even when the user selects another day.
+    // Today stays marked even when the user selects another day: bold, underlined, dark red
+    // on a pale gold cell of its own. The cell's own background keeps the mark distinct from
+    // the red weekend days and readable under a dark desktop theme.
     QTextCharFormat mark = Calendar1->dateTextFormat(today);
     mark.setFontWeight(QFont::Bold);
-    mark.setForeground(QColor(255, 0, 0));
+    mark.setForeground(kTodayText);
+    mark.setBackground(kTodayCell);
     mark.setFontUnderline(true);
     Calendar1->setDateTextFormat(today, mark);
 }

@@ -5,6 +5,7 @@
 // built hidden, marks today in Form_Load, is placed wherever the window system puts new
 // windows, and deletes itself when closed, so the next showing builds it afresh.
 
+#include <QColor>
 #include <QWidget>
 
 class QCalendarWidget;
@@ -16,6 +17,10 @@ class FrmCal final : public QWidget {
 
 public:
     explicit FrmCal(QWidget* parent = nullptr);
+
+    // The colours of today's mark.
+    static inline const QColor kTodayText{160, 0, 0};
+    static inline const QColor kTodayCell{255, 240, 160};
 
 private:
     void BuildControls();

@@ -511,6 +511,34 @@ TEST_F(BankFormTest, WindowHasItsFixedPlaceBorderAndLook) {
     EXPECT_EQ(Find(u"TextN")->toolTip(), u"Enter Nickels"_s);
 }
 
+// The same places in plain pixels at 96 dots per inch, worked out by hand from the twips, so a
+// fault in the twips conversion itself cannot hide behind it.
+TEST_F(BankFormTest, InsideAndControlsSitAtTheirPixelPlaces) {
+    Open();
+    EXPECT_EQ(Find(u"Inside")->size(), QSize(572, 478));
+    EXPECT_EQ(Find(u"Inside")->mapToGlobal(QPoint(0, 0)), QPoint(176, 177));
+    EXPECT_EQ(Find(u"TextDol")->geometry(), QRect(384, 176, 129, 25));
+    EXPECT_EQ(Find(u"Add")->geometry(), QRect(16, 32, 113, 41));
+    EXPECT_EQ(Find(u"Shape1")->geometry(), QRect(176, 32, 169, 73));
+}
+
+// A tick every 250 ms reading the time to the whole second: each new second shows on the
+// clock within 300 ms of its start.
+TEST_F(BankFormTest, ClockShowsEachNewSecondWithin300Milliseconds) {
+    Open();
+    Action(u"mnuTime")->trigger();
+    auto* clock = Find<QLabel>(u"Clock");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !clock->text().isEmpty(); }, 2000));
+    for (int change = 0; change < 3; ++change) {
+        SCOPED_TRACE(change);
+        const QString before = clock->text();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return clock->text() != before; }, 2000));
+        const QTime seen = QTime::currentTime();
+        EXPECT_LE(seen.msec(), 300) << clock->text().toStdString();
+        EXPECT_EQ(clock->text(), platform::ClockText(seen, QLocale::system()));
+    }
+}
+
 // What assistive technology reads: boxes by their coin, buttons by their captions, the balance
 // by its text with the tooltip as description.
 TEST_F(BankFormTest, ControlsHaveMeaningfulAccessibleNames) {
