@@ -1,36 +1,90 @@
 // SPDX-License-Identifier: MIT
 #include "platform/clock_text.h"
 
+#include <QList>
 #include <QLocale>
 #include <QString>
+#include <QStringView>
 #include <QTime>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace platform {
 namespace {
 
-// Removes every run of the zone letter 't' that stands outside quotes, with the blanks that
-// join it to the rest ("h:mm:ss AP t" -> "h:mm:ss AP", "t HH:mm:ss" -> "HH:mm:ss"). Quoted
-// text is literal in Qt's formats, and '' inside or outside quotes is one apostrophe.
-QString WithoutZone(const QString& format) {
-    QString kept;
-    bool quoted = false;
-    bool droppedZone = false;
-    for (qsizetype i = 0; i < format.size(); ++i) {
+// One piece of a Qt time format: a run of one field letter (hh, mm, AP, t), a quoted literal
+// ('h', with '' for an apostrophe), or the plain literal text between them (": ", " (").
+struct Piece {
+    enum class Kind { Field, Quoted, Plain } kind;
+    QString text;
+};
+
+bool IsFieldLetter(QChar c) {
+    return QStringView(u"hHmsztaApP").contains(c);
+}
+
+QList<Piece> Pieces(const QString& format) {
+    QList<Piece> pieces;
+    for (qsizetype i = 0; i < format.size();) {
         const QChar c = format.at(i);
+        qsizetype end = i + 1;
+        Piece::Kind kind = Piece::Kind::Plain;
         if (c == u'\'') {
-            quoted = !quoted;
-            kept += c;
-            continue;
+            kind = Piece::Kind::Quoted;
+            // Up to the closing quote; a doubled quote inside is part of the text.
+            while (end < format.size()) {
+                if (format.at(end) == u'\'' &&
+                    (end + 1 >= format.size() || format.at(end + 1) != u'\'')) {
+                    ++end;
+                    break;
+                }
+                end += format.at(end) == u'\'' ? 2 : 1;
+            }
+        } else if (IsFieldLetter(c)) {
+            kind = Piece::Kind::Field;
+            while (end < format.size() && format.at(end) == c) ++end;
+        } else {
+            while (end < format.size() && format.at(end) != u'\'' &&
+                   !IsFieldLetter(format.at(end))) {
+                ++end;
+            }
         }
-        if (!quoted && c == u't') {
-            while (kept.endsWith(u' ')) kept.chop(1);
-            droppedZone = true;
-            continue;
-        }
-        if (droppedZone && kept.isEmpty() && c == u' ') continue;  // the zone led the format
-        droppedZone = false;
-        kept += c;
+        pieces.append({kind, format.mid(i, end - i)});
+        i = end;
     }
+    return pieces;
+}
+
+// What joins the zone to its neighbours and goes with it: blanks of any width, separators,
+// and the bracket that opens before it or closes after it ("15:45:07 (t)", "[t]", "t, ").
+bool JoinsZone(QChar c, bool before) {
+    if (c.isSpace() || QStringView(u",;-/|\u060C\uFF0C").contains(c)) return true;
+    return before ? QStringView(u"([{\uFF08\u3010\u300C").contains(c)
+                  : QStringView(u")]}\uFF09\u3011\u300D").contains(c);
+}
+
+// Removes the time-zone field with the blanks, separators and brackets that belong to it;
+// where the zone stood between two other parts, one blank keeps them apart.
+//   "h:mm:ss AP t" -> "h:mm:ss AP" ; "H:mm:ss (t)" -> "H:mm:ss" ; "t HH:mm:ss" -> "HH:mm:ss"
+QString WithoutZone(const QString& format) {
+    QList<Piece> pieces = Pieces(format);
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (pieces[i].kind != Piece::Kind::Field || pieces[i].text.front() != u't') continue;
+        pieces.removeAt(i);
+        QString before;
+        QString after;
+        if (i > 0 && pieces[i - 1].kind == Piece::Kind::Plain) before = pieces.takeAt(--i).text;
+        if (i < pieces.size() && pieces[i].kind == Piece::Kind::Plain)
+            after = pieces.takeAt(i).text;
+        while (!before.isEmpty() && JoinsZone(before.back(), true)) before.chop(1);
+        while (!after.isEmpty() && JoinsZone(after.front(), false)) after.remove(0, 1);
+        QString joint = before + after;
+        if (joint.isEmpty() && i > 0 && i < pieces.size()) joint = u" "_s;
+        if (!joint.isEmpty()) pieces.insert(i, {Piece::Kind::Plain, joint});
+        --i;
+    }
+    QString kept;
+    for (const Piece& piece : pieces) kept += piece.text;
     return kept.trimmed();
 }
 

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QList>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTime>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -22,6 +26,8 @@ constexpr ClockCase kClockCases[] = {
     {"de_DE", "HH:mm:ss", "15:45:07", "09:05:03"},
     {"en_GB", "HH:mm:ss", "15:45:07", "09:05:03"},
     {"fr_FR", "HH:mm:ss", "15:45:07", "09:05:03"},
+    // the zone in brackets goes with its brackets
+    {"ca_ES", "H:mm:ss", "15:45:07", "9:05:03"},
     // the C locale
     {"C", "HH:mm:ss", "15:45:07", "09:05:03"},
 };
@@ -43,6 +49,30 @@ TEST(ClockText, ReadsBackAsTheSameTimeOfDay) {
         const QTime time(23, 59, 58);
         EXPECT_EQ(locale.toTime(platform::ClockText(time, locale), platform::ClockFormat(locale)),
                   time);
+    }
+}
+
+// Every locale Qt knows: the clock of a fixed time keeps no trace of the zone it dropped, and
+// still shows hours, minutes and seconds (each one changes the text).
+TEST(ClockText, EveryLocaleShowsAWholeTimeWithoutRemainsOfTheZone) {
+    static const QRegularExpression kEmptyBrackets(
+        u"[(\\[{\uFF08\u3010\u300C]\\s*[)\\]}\uFF09\u3011\u300D]"_s);
+    static const QRegularExpression kDoubledBlank(u"\\s\\s"_s);
+    const QTime time(15, 45, 7);
+    const QList<QLocale> locales =
+        QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+    ASSERT_GT(locales.size(), 300);
+    for (const QLocale& locale : locales) {
+        const QString text = platform::ClockText(time, locale);
+        SCOPED_TRACE(locale.name().toStdString() + " \"" +
+                     locale.timeFormat(QLocale::LongFormat).toStdString() + "\" -> \"" +
+                     text.toStdString() + "\"");
+        EXPECT_FALSE(text.contains(kEmptyBrackets));
+        EXPECT_FALSE(text.contains(kDoubledBlank));
+        EXPECT_FALSE(text.isEmpty() || text.front().isSpace() || text.back().isSpace());
+        EXPECT_NE(text, platform::ClockText(time.addSecs(3600), locale)) << "no hours";
+        EXPECT_NE(text, platform::ClockText(time.addSecs(60), locale)) << "no minutes";
+        EXPECT_NE(text, platform::ClockText(time.addSecs(1), locale)) << "no seconds";
     }
 }
 
