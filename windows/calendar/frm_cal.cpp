@@ -6,6 +6,7 @@
 #include <QTextCharFormat>
 #include <QVBoxLayout>
 
+#include "platform/contrast.h"
 #include "platform/program_images.h"
 #include "platform/twips.h"
 
@@ -44,6 +45,17 @@ void FrmCal::Form_Load() {
     mark.setBackground(kTodayCell);
     mark.setFontUnderline(true);
     Calendar1->setDateTextFormat(today, mark);
+
+    // The weekend days are red, in a red that reads on the calendar's own surfaces (the days
+    // and the row of weekday names) under the desktop's palette, light or dark.
+    const QPalette colours = Calendar1->palette();
+    const QColor red = platform::Readable(
+        Qt::red, {colours.color(QPalette::Base), colours.color(QPalette::AlternateBase)});
+    for (const Qt::DayOfWeek day : {Qt::Saturday, Qt::Sunday}) {
+        QTextCharFormat weekend = Calendar1->weekdayTextFormat(day);
+        weekend.setForeground(red);
+        Calendar1->setWeekdayTextFormat(day, weekend);
+    }
 }
 
 }  // namespace windows

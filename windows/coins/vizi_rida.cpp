@@ -9,6 +9,8 @@
 
 #include "ledger/mixed_value.h"
 #include "ledger/number_to_text.h"
+#include "platform/accessibility.h"
+#include "platform/button_face.h"
 #include "platform/errors.h"
 #include "platform/qt_text.h"
 #include "platform/services.h"
@@ -46,6 +48,8 @@ QLineEdit* MakeTallyBox(QWidget* window, const QString& name, QRect place) {
 
 ViziRida::ViziRida(platform::Services& services, QWidget* parent)
     : QWidget(parent, Qt::Window), services_(services) {
+    // An application window (a frame) for assistive technology, not a plain panel.
+    platform::SetAccessibleRole(this, QAccessible::Window);
     setObjectName(u"ViziRida"_s);
     setWindowTitle(u"ViziRida"_s);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -83,13 +87,10 @@ void ViziRida::BuildControls() {
     Label6 = MakeCoinLabel(this, u"Label6"_s, u"Nickels"_s,
                            platform::TwipsRect(1440, 4560, 915, 360), Text5);
 
-    // A flat button shows nothing but its face, which autoFillBackground paints in the
-    // palette's button colour under every style.
+    // A face in its own dark red with a raised edge and no caption, the focus ring in white.
     Command1 = platform::Placed(new QPushButton(this), u"Command1"_s,
                                 platform::TwipsRect(360, 4560, 375, 375));
-    Command1->setFlat(true);
-    platform::Paint(Command1, QPalette::Button, QColor(192, 0, 0));
-    Command1->setAutoFillBackground(true);
+    platform::PaintFace(Command1, QColor(192, 0, 0));
     Command1->setCursor(Qt::CrossCursor);
     Command1->setAccessibleName(u"Return"_s);
 

@@ -14,12 +14,15 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
 #include <tuple>
 #include <utility>
 
 #include "ledger/number_to_text.h"
 #include "ledger/transactions.h"
+#include "platform/accessibility.h"
+#include "platform/button_face.h"
 #include "platform/clock_text.h"
 #include "platform/errors.h"
 #include "platform/program_images.h"
@@ -52,6 +55,7 @@ const QColor kFormGrey(224, 224, 224);
 const QColor kButtonGrey(192, 192, 192);
 const QColor kEntryCyan(192, 255, 255);
 const QColor kBalanceRed(255, 0, 0);
+const QString kQuietClockName = u"Clock"_s;
 
 using platform::Face;
 using platform::Paint;
@@ -67,7 +71,6 @@ QLabel* OpaqueLabel(QWidget* parent, const QString& name, const QString& text, c
 QLineEdit* EntryBox(QWidget* parent, const QString& name, const QRect& place, const QString& coin) {
     QLineEdit* box = platform::MakeBox(parent, name, place, u"Enter "_s + coin);
     Paint(box, QPalette::Base, kEntryCyan);
-    box->setAccessibleName(coin);
     return box;
 }
 
@@ -75,7 +78,7 @@ template <class Button>
 Button* GreyButton(QWidget* parent, const QString& name, const QString& caption, const QRect& place,
                    const QColor& colour = kButtonGrey) {
     auto* button = Placed(new Button(caption, parent), name, place);
-    Paint(button, QPalette::Button, colour);
+    platform::PaintFace(button, colour);
     return button;
 }
 
@@ -91,6 +94,8 @@ QAction* Entry(QMenu* menu, const QString& name, const QString& caption,
 
 BankForm::BankForm(platform::Services& services, QWidget* parent)
     : QDialog(parent), services_(services) {
+    // An application's main window, not a dialog, for assistive technology.
+    platform::SetAccessibleRole(this, QAccessible::Window);
     setObjectName(u"BankForm"_s);
     setWindowTitle(u"Moneysock"_s);
     // A fixed single border: title, system menu and close button, no minimize or maximize.
@@ -99,7 +104,9 @@ BankForm::BankForm(platform::Services& services, QWidget* parent)
     setWindowIcon(platform::ProgramIcon());
     setCursor(platform::ProgramCursor());
     setFont(Face(u"MS Sans Serif"_s, 8, QFont::Normal));
-    Paint(this, QPalette::Window, kFormGrey);
+    // A whole light palette of its own: the window's grey and black text on it, so that no text
+    // on the window's fixed colours follows a dark desktop theme.
+    setPalette(QPalette(kButtonGrey, kFormGrey));
     setAutoFillBackground(true);
 
     BuildControls();
@@ -173,6 +180,7 @@ void BankForm::BuildControls() {
     Clock->setAlignment(Qt::AlignCenter);
     Clock->setToolTip(u"Clock"_s);
     Clock->hide();
+    Clock->setAccessibleName(kQuietClockName);
 
     Label1 = OpaqueLabel(inside, u"Label1"_s, u"Balance"_s, TwipsRect(3240, 600, 1215, 435));
     QFont heading = Face(u"Script MT Bold"_s, 18, QFont::Bold);
@@ -185,6 +193,11 @@ void BankForm::BuildControls() {
     LabelBal->setFont(Face(u"MS Sans Serif"_s, 12, QFont::Normal));
     LabelBal->setToolTip(u"Balance Updates Automatically"_s);
     LabelBal->setAccessibleDescription(LabelBal->toolTip());
+    // The heading names the balance for assistive technology (it has no access key).
+    Label1->setBuddy(LabelBal);
+    Announcer = platform::MakeAnnouncer(inside, u"Announcer"_s);
+    // The date line reads as one text, the month label's name; its other parts stay silent.
+    for (QLabel* part : {LblDay, Comma, LblYear}) platform::HideFromAccessibility(part);
 
     // Each coin label's access key moves the focus to the entry box of its own coin.
     const std::array<std::tuple<QLabel*&, const char16_t*, const char16_t*, QRect, QLineEdit*>, 5>
@@ -197,7 +210,8 @@ void BankForm::BuildControls() {
         }};
     for (const auto& [label, name, caption, place, box] : coinLabels) {
         label = OpaqueLabel(inside, QString::fromUtf16(name), QString::fromUtf16(caption), place);
-        label->setBuddy(box);
+        // Assistive technology reads the box by its label's caption, without the access key.
+        platform::NameBox(label, box, QString::fromUtf16(caption).remove(u'&'));
     }
 
     auto* layout = new QVBoxLayout(this);
@@ -221,9 +235,12 @@ void BankForm::BuildMenus() {
     // Inside the dialog's layout, the menu bar sits above the window's inside as in a main window.
     layout()->setMenuBar(menuBar_);
 
+    // The drop-downs are windows of their own, which inherit no font: they get the titles'.
+    menuBar_->setFont(font());
     auto menu = [this](const QString& name, const QString& title) {
         QMenu* created = menuBar_->addMenu(title);
         created->setObjectName(name);
+        created->setFont(font());
         return created;
     };
     mnuFile = menu(u"mnuFile"_s, u"&File"_s);
@@ -265,6 +282,39 @@ void BankForm::BuildMenus() {
     const QSize whole(inside.width(), inside.height() + menuHeight);
     setFixedSize(whole);
     setGeometry(QRect(platform::TwipsPoint(2640, 2655) - QPoint(0, menuHeight), whole));
+}
+
+void BankForm::ShowBalance(const QString& text) {
+    LabelBal->setText(text);
+    FitBalance();
+    // A screen reader speaks a change only where the focus is; the new balance is announced.
+    if (isVisible()) platform::Announce(Announcer, u"Balance "_s + text);
+}
+
+void BankForm::FitBalance() {
+    // The label keeps its place while its text fits. A wider text widens it by the same amount
+    // on both sides of its centre, as far as the inside of the frame drawn around it.
+    const QRect base = platform::TwipsRect(3480, 1080, 855, 255);
+    const QRect frame = Shape1->Inside();
+    const int centre2 = 2 * base.left() + base.width();  // twice the centre, to stay whole
+    const int room =
+        std::min(centre2 - 2 * frame.left(), 2 * (frame.left() + frame.width()) - centre2);
+    int width =
+        std::clamp(LabelBal->sizeHint().width(), base.width(), std::max(room, base.width()));
+    if ((width - base.width()) % 2 != 0) ++width;  // the same growth on each side
+    LabelBal->setGeometry((centre2 - width) / 2, base.top(), width, base.height());
+}
+
+void BankForm::ShowClock(bool visible) {
+    // A label without a name of its own tells assistive technology of every new text. The
+    // hidden clock holds a fixed name, so it stays silent while its text follows the time.
+    if (visible) {
+        Clock->show();
+        Clock->setAccessibleName(QString());
+    } else {
+        Clock->setAccessibleName(kQuietClockName);
+        Clock->hide();
+    }
 }
 
 void BankForm::SetTabOrder() {
@@ -318,10 +368,9 @@ void BankForm::closeEvent(QCloseEvent* event) {
 }
 
 void BankForm::Form_Load() {
-    LabelBal->setText(
-        platform::ToQString(ledger::LoadBalance(services_.store, services_.regional())));
+    ShowBalance(platform::ToQString(ledger::LoadBalance(services_.store, services_.regional())));
 
-    Clock->setVisible(mnuTime->isChecked());
+    ShowClock(mnuTime->isChecked());
     ShowDateLine(mnuDate->isChecked());
     const QDate today = QDate::currentDate();
     const ledger::RegionalSettings regional = services_.regional();
@@ -330,6 +379,8 @@ void BankForm::Form_Load() {
     LblDay->setText(platform::ToQString(ledger::NumberText(today.day(), regional)));
     LblDay->adjustSize();  // grows to the right; the left edge stays
     LblYear->setText(platform::ToQString(ledger::NumberText(today.year(), regional)));
+    LblMonth->setAccessibleName(LblMonth->text() + u' ' + LblDay->text() + Comma->text() + u' ' +
+                                LblYear->text());
 
     Timer1->start();
 }
@@ -348,13 +399,13 @@ ledger::CoinEntries EntriesOf(const QLineEdit* dollars, const QLineEdit* halfDol
 
 void BankForm::Add_Click() {
     const auto entries = EntriesOf(TextDol, TextHD, TextQ, TextDime, TextN);
-    LabelBal->setText(platform::ToQString(ledger::Deposit(
+    ShowBalance(platform::ToQString(ledger::Deposit(
         services_.store, entries, platform::ToUtf8(LabelBal->text()), services_.regional())));
 }
 
 void BankForm::Subtract_Click() {
     const auto entries = EntriesOf(TextDol, TextHD, TextQ, TextDime, TextN);
-    LabelBal->setText(platform::ToQString(ledger::Withdraw(
+    ShowBalance(platform::ToQString(ledger::Withdraw(
         services_.store, entries, platform::ToUtf8(LabelBal->text()), services_.regional())));
 }
 
@@ -389,7 +440,7 @@ void BankForm::Cal_Click() {
 // The check mark flips before the handler runs (a checkable action toggles itself when
 // chosen), so the handler only makes the controls follow it.
 void BankForm::mnuTime_Click() {
-    Clock->setVisible(mnuTime->isChecked());
+    ShowClock(mnuTime->isChecked());
 }
 
 void BankForm::mnuDate_Click() {

@@ -57,6 +57,9 @@ private:
     void BuildMenus();
     void SetTabOrder();
     void ShowDateLine(bool visible);
+    void ShowClock(bool visible);
+    void ShowBalance(const QString& text);
+    void FitBalance();
     [[nodiscard]] bool OwnsShortcut(const QKeyEvent& event) const;
 
     void Form_Load();
@@ -107,6 +110,7 @@ private:
     QLabel* Label4 = nullptr;
     QLabel* Label3 = nullptr;
     QLabel* Label2 = nullptr;
+    QWidget* Announcer = nullptr;
 
     QMenuBar* menuBar_ = nullptr;
     QMenu* mnuFile = nullptr;

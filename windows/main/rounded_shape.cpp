@@ -16,6 +16,10 @@ RoundedShape::RoundedShape(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
 }
 
+QRect RoundedShape::Inside() const {
+    return geometry().adjusted(kLineWidth, kLineWidth, -kLineWidth, -kLineWidth);
+}
+
 void RoundedShape::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

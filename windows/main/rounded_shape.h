@@ -14,6 +14,10 @@ class RoundedShape final : public QWidget {
 public:
     explicit RoundedShape(QWidget* parent = nullptr);
 
+    // The part of the parent that the line encloses, in the parent's coordinates: the shape's
+    // rectangle less the line on each side.
+    [[nodiscard]] QRect Inside() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 };

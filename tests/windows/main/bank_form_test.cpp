@@ -507,7 +507,7 @@ TEST_F(BankFormTest, WindowHasItsFixedPlaceBorderAndLook) {
     EXPECT_EQ(Find<QLabel>(u"LabelBal")->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     EXPECT_EQ(Find(u"TextN")->palette().color(QPalette::Base), QColor(192, 255, 255));
     EXPECT_EQ(Find(u"TextN")->accessibleName(), u"Nickels"_s);
-    EXPECT_EQ(Find(u"TextHD")->accessibleName(), u"Half-dollars"_s);
+    EXPECT_EQ(Find(u"TextHD")->accessibleName(), u"Half-Dollars"_s);
     EXPECT_EQ(Find(u"TextN")->toolTip(), u"Enter Nickels"_s);
 }
 
@@ -548,7 +548,7 @@ TEST_F(BankFormTest, ControlsHaveMeaningfulAccessibleNames) {
         QString description;
     } const cases[] = {
         {u"TextDol", u"Dollars"_s, u"Enter Dollars"_s},
-        {u"TextHD", u"Half-dollars"_s, u"Enter Half-dollars"_s},
+        {u"TextHD", u"Half-Dollars"_s, u"Enter Half-dollars"_s},
         {u"TextQ", u"Quarters"_s, u"Enter Quarters"_s},
         {u"TextDime", u"Dimes"_s, u"Enter Dimes"_s},
         {u"TextN", u"Nickels"_s, u"Enter Nickels"_s},

@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: MIT
+#include "platform/button_face.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QColor>
+#include <QPainter>
+#include <QPalette>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QStyleOption>
+
+#include "platform/contrast.h"
+
+namespace platform {
+namespace {
+
+// The "Windows" style draws a push button as a face filled in the palette's Button colour with
+// a two-line bevel from Light, Midlight, Dark and Shadow, and marks the default button with a
+// frame outside the bevel: exactly the flat faces wanted. Qt's default style draws a gradient
+// and tints the default button instead. Its dotted focus frame takes an inverted colour of the
+// painter's background, which can vanish on a coloured face, so this proxy draws its own.
+class FlatFaceStyle final : public QProxyStyle {
+public:
+    FlatFaceStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Windows"))) {}
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        if (element != PE_FrameFocusRect) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        const QColor face = option->palette.color(QPalette::Button);
+        const bool black = ContrastRatio(face, Qt::black) >= ContrastRatio(face, Qt::white);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(QPen(black ? Qt::black : Qt::white, 1, Qt::DotLine));
+        painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+        painter->restore();
+    }
+};
+
+QStyle* SharedStyle() {
+    // One style for every such button of the program; the application owns it.
+    static QPointer<QStyle> style;
+    if (style.isNull()) {
+        style = new FlatFaceStyle;
+        style->setParent(qApp);
+    }
+    return style.data();
+}
+
+}  // namespace
+
+void PaintFace(QAbstractButton* button, const QColor& face) {
+    // A palette made from the face alone: the bevel's shades follow the face and the caption is
+    // black on a light face, so nothing of a dark desktop theme reaches the button.
+    QPalette palette(face);
+    palette.setColor(QPalette::ButtonText, Qt::black);
+    palette.setColor(QPalette::WindowText, Qt::black);
+    button->setPalette(palette);
+    button->setStyle(SharedStyle());
+}
+
+}  // namespace platform

@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+class QAbstractButton;
+class QColor;
+
+namespace platform {
+
+// Paints a push button's face flat in its own colour, whatever the desktop's style and theme:
+// a raised 3-D edge in shades of the face (sunken while pressed), a black caption, a focus
+// ring in black or white, whichever stands out more against the face, and a default button
+// marked by a dark frame around it. None of them tints the face. Other buttons keep the
+// desktop's style.
+//   PaintFace(Add, QColor(192, 192, 192)); PaintFace(Command1, QColor(192, 0, 0));
+void PaintFace(QAbstractButton* button, const QColor& face);
+
+}  // namespace platform

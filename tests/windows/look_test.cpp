@@ -1,0 +1,257 @@
+// SPDX-License-Identifier: MIT
+// What the windows look like, read back as pixels: the push buttons' faces in their own
+// colours, every text readable under a dark desktop palette, and the whole balance inside its
+// label and its frame.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTextCharFormat>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/services.h"
+#include "tests/support/temp_ledger.h"
+#include "tests/windows/main/bank_form_fixture.h"
+#include "windows/calendar/frm_cal.h"
+#include "windows/coins/vizi_rida.h"
+#include "windows/interest/frm_interest.h"
+#include "windows/main/bank_form.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QImage Picture(QWidget* widget) {
+    return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Relative luminance and contrast ratio as the accessibility guidelines define them.
+double Luminance(QRgb rgb) {
+    const auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) +
+           0.0722 * channel(qBlue(rgb));
+}
+double Contrast(QRgb a, QRgb b) {
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The text's contrast against what lies under it: the same widget drawn with and without its
+// text, compared pixel by pixel. The text's fully covered pixels give the highest ratio; 0 when
+// the two pictures do not differ (no text drawn at all).
+double TextContrast(const QImage& with, const QImage& without, QRect area = {}) {
+    double best = 0;
+    if (area.isNull()) area = with.rect();
+    area &= with.rect() & without.rect();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb a = with.pixel(x, y);
+            const QRgb b = without.pixel(x, y);
+            if (a != b) best = std::max(best, Contrast(a, b));
+        }
+    }
+    return best;
+}
+
+// The most frequent colour of a picture.
+QRgb Commonest(const QImage& picture) {
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) ++counts[picture.pixel(x, y)];
+    }
+    return std::max_element(counts.begin(), counts.end(),
+                            [](const auto& a, const auto& b) { return a.second < b.second; })
+        ->first;
+}
+
+// A dark desktop palette: near-white text on near-black surfaces, with a highlight pair that
+// is readable in itself.
+QPalette DarkPalette() {
+    const QColor text(238, 238, 236);
+    QPalette dark(QColor(53, 53, 53), QColor(36, 36, 36));
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        dark.setColor(group, QPalette::WindowText, text);
+        dark.setColor(group, QPalette::Text, text);
+        dark.setColor(group, QPalette::ButtonText, text);
+        dark.setColor(group, QPalette::Base, QColor(30, 30, 30));
+        dark.setColor(group, QPalette::AlternateBase, QColor(48, 48, 48));
+        dark.setColor(group, QPalette::Highlight, QColor(21, 83, 158));
+        dark.setColor(group, QPalette::HighlightedText, Qt::white);
+        dark.setColor(group, QPalette::ToolTipBase, QColor(20, 20, 20));
+        dark.setColor(group, QPalette::ToolTipText, text);
+    }
+    dark.setColor(QPalette::Disabled, QPalette::Text, QColor(128, 128, 128));
+    return dark;
+}
+
+// One text-bearing control and how to draw it without its text.
+struct TextControl {
+    std::string name;
+    QWidget* widget;
+    std::function<void()> removeText;
+    std::vector<QRect> parts = {};  // texts that are judged one by one (a calendar's cells)
+};
+
+// Every text of a window's controls: labels, buttons, group frames, entry boxes (with a typed
+// count), the menu bar's titles.
+std::vector<TextControl> TextControls(QWidget* window) {
+    std::vector<TextControl> controls;
+    const auto named = [](QWidget* widget) {
+        return (widget->window()->objectName() + u'.' + widget->objectName()).toStdString();
+    };
+    for (auto* label : window->findChildren<QLabel*>()) {
+        if (label->text().isEmpty() || !label->isVisibleTo(window)) continue;
+        controls.push_back({named(label), label, [label] { label->setText({}); }});
+    }
+    for (auto* button : window->findChildren<QAbstractButton*>()) {
+        if (button->text().isEmpty() || !button->isVisibleTo(window)) continue;
+        controls.push_back({named(button), button, [button] { button->setText({}); }});
+    }
+    for (auto* frame : window->findChildren<QGroupBox*>()) {
+        controls.push_back({named(frame), frame, [frame] { frame->setTitle({}); }});
+    }
+    for (auto* box : window->findChildren<QLineEdit*>()) {
+        if (!box->isVisibleTo(window)) continue;
+        box->setText(u"8,888.88"_s);
+        controls.push_back({named(box), box, [box] { box->setText({}); }});
+    }
+    for (auto* bar : window->findChildren<QMenuBar*>()) {
+        controls.push_back({named(bar), bar, [bar] {
+                                for (QAction* title : bar->actions()) title->setText(u" "_s);
+                            }});
+    }
+    // A calendar's days and weekday names, drawn again in a transparent ink. The days of the
+    // months before and after keep their dimmed colour and so stay out of the comparison.
+    for (auto* calendar : window->findChildren<QCalendarWidget*>()) {
+        auto* days = calendar->findChild<QTableView*>();
+        std::vector<QRect> cells;
+        for (int row = 0; row < days->model()->rowCount(); ++row) {
+            for (int column = 0; column < days->model()->columnCount(); ++column) {
+                cells.push_back(days->visualRect(days->model()->index(row, column)));
+            }
+        }
+        controls.push_back({named(calendar) + ".days", days->viewport(),
+                            [calendar] {
+                                QTextCharFormat clear;
+                                clear.setForeground(Qt::transparent);
+                                calendar->setHeaderTextFormat(clear);
+                                for (int day = Qt::Monday; day <= Qt::Sunday; ++day) {
+                                    const auto weekday = static_cast<Qt::DayOfWeek>(day);
+                                    QTextCharFormat format = calendar->weekdayTextFormat(weekday);
+                                    format.setForeground(Qt::transparent);
+                                    calendar->setWeekdayTextFormat(weekday, format);
+                                }
+                                const QDate today = QDate::currentDate();
+                                QTextCharFormat format = calendar->dateTextFormat(today);
+                                format.setForeground(Qt::transparent);
+                                calendar->setDateTextFormat(today, format);
+                            },
+                            cells});
+    }
+    return controls;
+}
+
+class DarkPaletteTest : public test_support::BankFormFixture {
+public:
+    DarkPaletteTest() : saved_(QApplication::palette()) { QApplication::setPalette(DarkPalette()); }
+    ~DarkPaletteTest() override { QApplication::setPalette(saved_); }
+
+    // Each control's text against its own background, drawn with and without it.
+    static void ExpectReadable(const std::vector<TextControl>& controls) {
+        for (const TextControl& control : controls) {
+            SCOPED_TRACE(control.name);
+            const QImage with = Picture(control.widget);
+            control.removeText();
+            const QImage without = Picture(control.widget);
+            if (control.parts.empty()) {
+                EXPECT_GE(TextContrast(with, without), 4.5);
+                continue;
+            }
+            for (const QRect& part : control.parts) {
+                const double contrast = TextContrast(with, without, part);
+                if (contrast == 0) continue;  // no text of its own in this part
+                EXPECT_GE(contrast, 4.5) << "at " << part.x() << "," << part.y();
+            }
+        }
+    }
+
+private:
+    QPalette saved_;
+};
+
+TEST_F(DarkPaletteTest, EveryTextOfEveryWindowStaysReadable) {
+    windows::BankForm& form = Open();
+    Find<QAction>(u"mnuTime")->trigger();  // the clock too, with a time in it
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Find<QLabel>(u"Clock")->text().isEmpty(); }, 2000));
+
+    // The balance is red on the form's grey, both as given, whatever the theme.
+    const QImage balance = Picture(Find(u"LabelBal"));
+    EXPECT_EQ(Commonest(balance), QColor(224, 224, 224).rgb());
+    EXPECT_TRUE(balance.pixelColor(0, 0).isValid());
+    bool red = false;
+    for (int y = 0; y < balance.height(); ++y) {
+        for (int x = 0; x < balance.width(); ++x)
+            red = red || balance.pixel(x, y) == qRgb(255, 0, 0);
+    }
+    EXPECT_TRUE(red) << "the balance is not drawn in its red";
+
+    std::vector<TextControl> controls = TextControls(&form);
+    std::erase_if(controls, [](const TextControl& c) { return c.name == "BankForm.LabelBal"; });
+
+    ledger_.Write("ViziRida.dat", "12\r\n3\r\n0\r\n7\r\n25\r\n");
+    windows::ViziRida tally(services_);
+    windows::frmInterest calculator(services_);
+    windows::FrmCal calendar;
+    for (QWidget* window : std::initializer_list<QWidget*>{&tally, &calculator, &calendar}) {
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        const std::vector<TextControl> more = TextControls(window);
+        controls.insert(controls.end(), more.begin(), more.end());
+    }
+    ASSERT_GT(controls.size(), 30u);
+    ExpectReadable(controls);
+}
+
+// The drop-down menus follow the desktop's palette, each in itself readable, in the face and
+// size of the titles.
+TEST_F(DarkPaletteTest, DropDownMenusAreReadableInTheTitlesFace) {
+    windows::BankForm& form = Open();
+    const QFont titles = form.findChild<QMenuBar*>()->font();
+    for (const char16_t* name : {u"mnuFile", u"mnuEdit", u"mnuView", u"mnuActions"}) {
+        auto* menu = Find<QMenu>(name);
+        SCOPED_TRACE(menu->title().toStdString());
+        EXPECT_EQ(QFontInfo(menu->font()).family(), QFontInfo(titles).family());
+        EXPECT_EQ(QFontInfo(menu->font()).pixelSize(), QFontInfo(titles).pixelSize());
+        menu->popup(form.mapToGlobal(QPoint(0, 0)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        const QImage with = Picture(menu);
+        for (QAction* entry : menu->actions()) {
+            entry->setText(u" "_s);
+            entry->setShortcut({});
+        }
+        EXPECT_GE(TextContrast(with, Picture(menu)), 4.5);
+        menu->close();
+    }
+}
+
+}  // namespace
