@@ -58,6 +58,11 @@ void PaintFace(QAbstractButton* button, const QColor& face) {
     // A palette made from the face alone: the bevel's shades follow the face and the caption is
     // black on a light face, so nothing of a dark desktop theme reaches the button.
     QPalette palette(face);
+    // The inner line of the raised edge, halfway between the face and its light outer line.
+    const QColor light = palette.color(QPalette::Light);
+    palette.setColor(QPalette::Midlight,
+                     QColor((face.red() + light.red()) / 2, (face.green() + light.green()) / 2,
+                            (face.blue() + light.blue()) / 2));
     palette.setColor(QPalette::ButtonText, Qt::black);
     palette.setColor(QPalette::WindowText, Qt::black);
     button->setPalette(palette);

@@ -18,6 +18,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTextCharFormat>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -251,6 +252,180 @@ TEST_F(DarkPaletteTest, DropDownMenusAreReadableInTheTitlesFace) {
         }
         EXPECT_GE(TextContrast(with, Picture(menu)), 4.5);
         menu->close();
+    }
+}
+
+// The push buttons' faces as the screen shows them, under Qt's own palette and a dark one.
+struct FaceCase {
+    const char16_t* button;
+    QColor face;
+};
+
+constexpr std::array kMainWindowFaces = {
+    FaceCase{u"Add", QColor(192, 192, 192)},         FaceCase{u"Subtract", QColor(192, 192, 192)},
+    FaceCase{u"Exit", QColor(192, 192, 192)},        FaceCase{u"CommIC", QColor(192, 192, 192)},
+    FaceCase{u"BankDetails", QColor(224, 224, 224)},
+};
+
+// Whether three rows of the picture from the top (or the bottom) hold a colour lighter, or
+// darker, than the face: the bevel, inside the default button's frame where there is one.
+bool EdgeHas(const QImage& picture, bool top, const QColor& face, bool lighter) {
+    for (int row = 0; row < 3; ++row) {
+        const int y = top ? row : picture.height() - 1 - row;
+        for (int x = picture.width() / 4; x < picture.width() * 3 / 4; ++x) {
+            const double l = Luminance(picture.pixel(x, y));
+            if (lighter ? l > Luminance(face.rgb()) + 0.01 : l < Luminance(face.rgb()) - 0.01) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// A raised face has its light edge above and its dark edge below; a pressed one the reverse.
+void ExpectFace(QPushButton* button, const QColor& face) {
+    SCOPED_TRACE(button->objectName().toStdString());
+    const QImage raised = Picture(button);
+    EXPECT_EQ(QColor(Commonest(raised)), face);
+    EXPECT_TRUE(EdgeHas(raised, true, face, true) && EdgeHas(raised, false, face, false))
+        << "no raised edge";
+    button->setDown(true);
+    const QImage pressed = Picture(button);
+    button->setDown(false);
+    EXPECT_EQ(QColor(Commonest(pressed)), face);
+    EXPECT_TRUE(EdgeHas(pressed, true, face, false)) << "no sunken edge while pressed";
+    EXPECT_NE(pressed, raised);
+}
+
+class ButtonFaceTest : public test_support::BankFormFixture,
+                       public ::testing::WithParamInterface<bool> {
+public:
+    ButtonFaceTest() : saved_(QApplication::palette()) {
+        if (GetParam()) QApplication::setPalette(DarkPalette());
+    }
+    ~ButtonFaceTest() override { QApplication::setPalette(saved_); }
+
+private:
+    QPalette saved_;
+};
+
+TEST_P(ButtonFaceTest, FacesAreFlatInTheirOwnColoursWithARaisedEdge) {
+    Open();
+    for (const FaceCase& c : kMainWindowFaces) ExpectFace(Find<QPushButton>(c.button), c.face);
+    ledger_.Write("ViziRida.dat", "12\r\n3\r\n0\r\n7\r\n25\r\n");
+    windows::ViziRida tally(services_);
+    tally.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tally));
+    ExpectFace(tally.findChild<QPushButton*>(u"Command1"_s), QColor(192, 0, 0));
+}
+
+// The default button (Exit) is marked by a black frame around an unchanged face; the focus by
+// a ring inside it, which on the dark red face of the tally window's button is white.
+TEST_P(ButtonFaceTest, DefaultAndFocusMarksKeepTheFace) {
+    Open();
+    auto* exit = Find<QPushButton>(u"Exit");
+    auto* add = Find<QPushButton>(u"Add");
+    const QImage exitPicture = Picture(exit);
+    const QImage addPicture = Picture(add);
+    EXPECT_EQ(exitPicture.pixel(0, exitPicture.height() / 2), qRgb(0, 0, 0));
+    EXPECT_NE(addPicture.pixel(0, addPicture.height() / 2), qRgb(0, 0, 0));
+    EXPECT_EQ(QColor(Commonest(exitPicture)), QColor(192, 192, 192));
+
+    ledger_.Write("ViziRida.dat", "12\r\n3\r\n0\r\n7\r\n25\r\n");
+    windows::ViziRida tally(services_);
+    tally.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tally));
+    auto* red = tally.findChild<QPushButton*>(u"Command1"_s);
+    const auto whitePixels = [](const QImage& picture) {
+        int count = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x)
+                count += picture.pixel(x, y) == qRgb(255, 255, 255);
+        }
+        return count;
+    };
+    const int unfocused = whitePixels(Picture(red));
+    tally.findChild<QLineEdit*>(u"Text5"_s)->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), red);
+    const QImage focused = Picture(red);
+    EXPECT_GE(whitePixels(focused), unfocused + 16) << "no visible focus ring";
+    EXPECT_EQ(QColor(Commonest(focused)), QColor(192, 0, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Palettes, ButtonFaceTest, ::testing::Values(false, true),
+                         [](const auto& palette) { return palette.param ? "Dark" : "Default"; });
+
+// Every balance the ledger can hold shows whole: the text inside the label, the label about
+// its given centre and inside the frame around it. A text that fits keeps the given width.
+struct BalanceCase {
+    const char* file;
+    const char* shown;
+};
+
+constexpr BalanceCase kBalances[] = {
+    {"12.34", "$12.34"},
+    {"0", "$0.00"},
+    {"1234.8", "$1,234.80"},
+    {"23453.8", "$23,453.80"},
+    {"999999.9", "$999,999.90"},
+    {"-1234567", "-$1,234,567.00"},
+    {"8888888", "$8,888,888.00"},
+    {"9999999", "$9,999,999.00"},
+    {"-9999999", "-$9,999,999.00"},
+};
+
+// The ink of the red text: its left and right ends in the picture.
+std::pair<int, int> RedInk(const QImage& picture) {
+    int left = picture.width();
+    int right = -1;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb c = picture.pixel(x, y);
+            if (qRed(c) > 160 && qGreen(c) < 140 && qBlue(c) < 140) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    return {left, right};
+}
+
+class BalanceWidthTest : public test_support::BankFormFixture {};
+
+TEST_F(BalanceWidthTest, EveryBalanceShowsWholeInsideItsLabelAndFrame) {
+    const QRect given(232, 72, 57, 17);  // 3480, 1080, 855 x 255 twips
+    for (const BalanceCase& c : kBalances) {
+        SCOPED_TRACE(c.shown);
+        ledger_.WriteLedger(c.file, test_support::kStartTallies);
+        Open();
+        auto* label = Find<QLabel>(u"LabelBal");
+        ASSERT_EQ(label->text().toStdString(), c.shown);
+        const QRect place = label->geometry();
+        const QRect frame = Find(u"Shape1")->geometry().adjusted(3, 3, -3, -3);
+        EXPECT_TRUE(frame.contains(place)) << place.x() << "+" << place.width();
+        EXPECT_EQ(2 * place.x() + place.width(), 2 * given.x() + given.width()) << "off centre";
+        EXPECT_EQ(place.y(), given.y());
+        EXPECT_EQ(place.height(), given.height());
+
+        // The text as drawn alone, unclipped, and as the window shows it.
+        QImage alone(400, 60, QImage::Format_RGB32);
+        alone.fill(Qt::white);
+        {
+            QPainter painter(&alone);
+            painter.setFont(label->font());
+            painter.setPen(QColor(255, 0, 0));
+            painter.drawText(alone.rect(), Qt::AlignCenter, label->text());
+        }
+        const auto [aloneLeft, aloneRight] = RedInk(alone);
+        const QImage shown = Picture(Find(u"Inside"));
+        const auto [left, right] = RedInk(shown.copy(place.adjusted(-20, 0, 20, 0)));
+        EXPECT_NEAR(right - left, aloneRight - aloneLeft, 1) << "the text is cut";
+        EXPECT_GE(left, 20) << "the text leaves the label on the left";
+        EXPECT_LE(right, place.width() + 20 - 1) << "the text leaves the label on the right";
+        if (label->fontMetrics().horizontalAdvance(label->text()) < given.width()) {
+            EXPECT_EQ(place, given);
+        }
     }
 }
 
