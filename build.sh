@@ -28,6 +28,12 @@ test_packages=(
     cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils libcups2-dev
     util-linux python3
     desktop-file-utils appstream dpkg-dev man-db file lintian binutils
+    # the accessibility test reads the windows through a private AT-SPI bus
+    at-spi2-core
+    python3-pyatspi
+    dbus
+    # docs only: the dark-theme screenshots (tools/screenshots.sh)
+    qt6-gtk-platformtheme
 )
 
 # install_packages PACKAGE...: installs those not installed yet, as root or through sudo.

@@ -2,6 +2,9 @@
 #include "platform/accessibility.h"
 
 #include <QAccessibleWidget>
+#include <QAction>
+#include <QMenu>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
@@ -25,7 +28,84 @@ public:
     }
 };
 
+constexpr char kCheckableProperty[] = "platform.accessibleCheckable";
+
+// A checkable menu entry. Qt's own menu entry reports its check mark but not that it can carry
+// one, and its AT-SPI bridge knows no check menu item; a check box in the menu tells both.
+class CheckableEntry final : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    explicit CheckableEntry(QAction* action) : action_(action) {}
+
+    bool isValid() const override { return !action_.isNull() && Menu() != nullptr; }
+    QObject* object() const override { return action_.data(); }
+    QWindow* window() const override {
+        const QAccessibleInterface* menu = parent();
+        return menu != nullptr ? menu->window() : nullptr;
+    }
+    QAccessibleInterface* parent() const override {
+        return QAccessible::queryAccessibleInterface(Menu());
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessible::Role role() const override { return QAccessible::CheckBox; }
+    QString text(QAccessible::Text kind) const override {
+        if (action_.isNull()) return {};
+        switch (kind) {
+            case QAccessible::Name:
+                return QString(action_->text()).remove(u'&');
+            case QAccessible::Accelerator:
+                return action_->shortcut().toString(QKeySequence::NativeText);
+            default:
+                return {};
+        }
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        const QMenu* menu = Menu();
+        if (menu == nullptr || !menu->isVisible()) return {};
+        const QRect place = menu->actionGeometry(action_.data());
+        return {menu->mapToGlobal(place.topLeft()), place.size()};
+    }
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        const QMenu* menu = Menu();
+        state.checkable = true;
+        state.checked = !action_.isNull() && action_->isChecked();
+        state.disabled = action_.isNull() || !action_->isEnabled();
+        state.invisible = menu == nullptr || !menu->isVisible() || !action_->isVisible();
+        state.focusable = true;
+        state.focused = menu != nullptr && menu->activeAction() == action_.data();
+        return state;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                    : nullptr;
+    }
+
+    QStringList actionNames() const override { return {toggleAction()}; }
+    void doAction(const QString& name) override {
+        if (name == toggleAction() && !action_.isNull()) action_->trigger();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QMenu* Menu() const {
+        if (action_.isNull()) return nullptr;
+        for (QObject* holder : action_->associatedObjects()) {
+            if (auto* menu = qobject_cast<QMenu*>(holder)) return menu;
+        }
+        return nullptr;
+    }
+
+    QPointer<QAction> action_;
+};
+
 QAccessibleInterface* Factory(const QString& /*className*/, QObject* object) {
+    if (auto* action = qobject_cast<QAction*>(object)) {
+        return action->property(kCheckableProperty).toBool() ? new CheckableEntry(action) : nullptr;
+    }
     if (!object->isWidgetType()) return nullptr;
     auto* widget = static_cast<QWidget*>(object);
     const QVariant role = widget->property(kRoleProperty);
@@ -33,20 +113,28 @@ QAccessibleInterface* Factory(const QString& /*className*/, QObject* object) {
     return new RoleAccessible(widget, static_cast<QAccessible::Role>(role.toInt()));
 }
 
-// Qt asks the factories for every object the first time its accessible object is needed and
-// keeps the answer, so one that was made before the widget asked for its role is dropped.
-void Apply(QWidget* widget, QAccessible::Role role) {
+void InstallFactory() {
     static const bool installed = [] {
         QAccessible::installFactory(&Factory);
         return true;
     }();
     (void)installed;
-    widget->setProperty(kRoleProperty, static_cast<int>(role));
-    if (!QAccessible::isActive()) return;
-    QAccessibleInterface* current = QAccessible::queryAccessibleInterface(widget);
-    if (current != nullptr && dynamic_cast<RoleAccessible*>(current) == nullptr) {
+}
+
+// Qt asks the factories for every object the first time its accessible object is needed and
+// keeps the answer, so one that was made before the object asked for its own is dropped.
+template <class Own>
+void Renew(QObject* object) {
+    QAccessibleInterface* current = QAccessible::queryAccessibleInterface(object);
+    if (current != nullptr && dynamic_cast<Own*>(current) == nullptr) {
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(current));
     }
+}
+
+void Apply(QWidget* widget, QAccessible::Role role) {
+    InstallFactory();
+    widget->setProperty(kRoleProperty, static_cast<int>(role));
+    Renew<RoleAccessible>(widget);
 }
 
 }  // namespace
@@ -60,6 +148,12 @@ void HideFromAccessibility(QWidget* widget) {
     // The role of the widget's own class, only read through the factory now.
     QAccessibleInterface* current = QAccessible::queryAccessibleInterface(widget);
     Apply(widget, current != nullptr ? current->role() : QAccessible::StaticText);
+}
+
+void ExposeCheckable(QAction* entry) {
+    InstallFactory();
+    entry->setProperty(kCheckableProperty, true);
+    Renew<CheckableEntry>(entry);
 }
 
 QWidget* MakeAnnouncer(QWidget* parent, const QString& name) {

@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 
+class QAction;
 class QString;
 class QWidget;
 
@@ -20,6 +21,10 @@ void SetAccessibleRole(QWidget* widget, QAccessible::Role role);
 // Keeps the widget out of what a screen reader presents: it reports itself invisible. For a
 // label whose text another control's name already holds.
 void HideFromAccessibility(QWidget* widget);
+
+// Tells assistive technology that a checkable menu entry can carry a check mark, and whether
+// it does: the entry reads as a check box in its menu, and its action toggles it.
+void ExposeCheckable(QAction* entry);
 
 // A notification for assistive technology: a widget of no size that never paints or takes the
 // focus, with the notification role.

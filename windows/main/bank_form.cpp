@@ -256,6 +256,8 @@ void BankForm::BuildMenus() {
     mnuDate = Entry(mnuView, u"mnuDate"_s, u"Show Date"_s);
     mnuDate->setCheckable(true);
     mnuDate->setChecked(true);
+    platform::ExposeCheckable(mnuTime);
+    platform::ExposeCheckable(mnuDate);
     mnuActions = menu(u"mnuActions"_s, u"&Actions"_s);
     mnuAdd = Entry(mnuActions, u"mnuAdd"_s, u"Add"_s, Qt::CTRL | Qt::Key_A);
     mnuSubtract = Entry(mnuActions, u"mnuSubtract"_s, u"Subtract"_s, Qt::CTRL | Qt::Key_S);

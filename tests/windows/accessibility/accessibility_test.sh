@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The program as a screen reader meets it: a private X server, a private session bus with the
+# accessibility bus on it, the program with Qt's AT-SPI bridge on, and check_tree.py reading
+# and driving it through pyatspi.
+#
+#   accessibility_test.sh MONEYSOCK CHECK_TREE_PY
+#
+# Exits 77 (skipped) only when no X server can be started here.
+set -uo pipefail
+
+program=$(realpath "$1")
+checker=$(realpath "$2")
+skip=77
+work=$(mktemp -d "${TMPDIR:-/tmp}/moneysock-a11y-XXXXXX")
+xvfb_pid=
+cleanup() {
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+command -v Xvfb >/dev/null || {
+    echo "Xvfb missing" >&2
+    exit $skip
+}
+# Its own X server: the accessibility bus leaves its address on the root window, and a client
+# reads that first, so a shared server could lead to another test's bus.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || {
+    echo "Xvfb did not start" >&2
+    cat "$work/xvfb.log" >&2
+    exit $skip
+}
+export DISPLAY=":$(head -n1 "$work/display")" QT_QPA_PLATFORM=xcb
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 HOME="$work" XDG_RUNTIME_DIR="$work"
+mkdir "$work/ledger"
+printf '12.34\r\n' >"$work/ledger/Bank.dat"
+printf '10\r\n4\r\n0\r\n5\r\n20\r\n' >"$work/ledger/ViziRida.dat"
+
+# Inside the private bus: the program in the background, the checker in front.
+dbus-run-session -- bash -c '
+    cd "$1/ledger" && LC_ALL=en_US.UTF-8 "$2" >"$1/program.log" 2>&1 &
+    program_pid=$!
+    /usr/bin/python3 "$3"
+    status=$?
+    kill "$program_pid" 2>/dev/null
+    wait "$program_pid" 2>/dev/null
+    exit $status
+' run "$work" "$program" "$checker" 2>"$work/bus.log"
+status=$?
+if [ $status -ne 0 ]; then
+    echo "--- program output" >&2
+    cat "$work/program.log" >&2
+    grep -v 'fd limit' "$work/bus.log" >&2
+fi
+exit $status

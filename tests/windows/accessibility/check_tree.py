@@ -1,0 +1,174 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: MIT
+"""Reads the running program through the AT-SPI bus as a screen reader does, and drives it.
+
+   check_tree.py        (the program runs on the same session bus, with its ledger at $12.34)
+
+Prints one line per failed check and exits 1 when any failed."""
+
+import datetime
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+        print("FAIL: " + what, file=sys.stderr)
+    return condition
+
+
+def pump(seconds, until=lambda: False):
+    """Runs the event loop for up to the given time, or until the condition holds."""
+    context = GLib.MainContext.default()
+    end = time.monotonic() + seconds
+    while time.monotonic() < end and not until():
+        while context.pending():
+            context.iteration(False)
+        time.sleep(0.01)
+    while context.pending():
+        context.iteration(False)
+    return until()
+
+
+def descendants(node):
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is None:
+            continue
+        yield child
+        yield from descendants(child)
+
+
+def showing(node):
+    return node.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def find_window(name, seconds=10):
+    found = []
+
+    def look():
+        desktop = pyatspi.Registry.getDesktop(0)
+        for app in (desktop.getChildAtIndex(i) for i in range(desktop.childCount)):
+            if app is None or app.name != "moneysock":
+                continue
+            for window in (app.getChildAtIndex(i) for i in range(app.childCount)):
+                if window is not None and window.name == name:
+                    found.append(window)
+                    return True
+        return False
+
+    pump(seconds, look)
+    return found[0] if found else None
+
+
+def only(nodes, what):
+    nodes = list(nodes)
+    check(len(nodes) == 1, f"{what}: {len(nodes)} found")
+    return nodes[0] if nodes else None
+
+
+def press(node):
+    action = node.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    for wanted in ("Press", "press", "Toggle", "toggle"):
+        if wanted in names:
+            action.doAction(names.index(wanted))
+            return
+    failures.append(f"{node.name}: no press action in {names}")
+
+
+main = find_window("Moneysock")
+if main is None:
+    print("FAIL: no main window on the accessibility bus", file=sys.stderr)
+    sys.exit(1)
+check(main.getRoleName() == "frame", f"main window role {main.getRoleName()}")
+controls = list(descendants(main))
+
+# The entry boxes are named exactly as their labels read.
+boxes = [c.name for c in controls if c.getRole() == pyatspi.ROLE_TEXT]
+check(boxes == ["Nickels", "Dimes", "Quarters", "Half-Dollars", "Dollars"],
+      f"entry box names {boxes}")
+
+# The balance is labelled by its heading.
+balance = only((c for c in controls if c.name == "$12.34"), "the balance")
+if balance is not None:
+    labels = [r.getTarget(0).name for r in balance.getRelationSet()
+              if r.getRelationType() == pyatspi.RELATION_LABELLED_BY]
+    check(labels == ["Balance"], f"balance labelled by {labels}")
+
+# The date line reads as one text with the whole date, and nothing else of it shows.
+today = datetime.date.today()
+date = f"{today:%B} {today.day}, {today.year}"
+shown_labels = [c.name for c in controls if c.getRole() == pyatspi.ROLE_LABEL and showing(c)]
+check(shown_labels.count(date) == 1, f"the date line {date!r} in {shown_labels}")
+for part in (",", str(today.day), str(today.year)):
+    check(part not in shown_labels, f"the date part {part!r} reads on its own")
+
+# Show Time and Show Date can carry a check mark, and say whether they do.
+view = [c for c in controls if c.getRole() == pyatspi.ROLE_CHECK_BOX]
+entries = {c.name: c.getState().contains(pyatspi.STATE_CHECKED) for c in view}
+check(entries == {"Show Time": False, "Show Date": True}, f"checkable entries {entries}")
+
+# The hidden clock is silent; the shown one tells each new time.
+clock = only((c for c in controls if c.description == "Clock"), "the clock")
+name_changes = []
+
+
+def on_name(event):
+    if event.source is not None and event.source.description == "Clock":
+        name_changes.append(event.source.name)
+
+
+pyatspi.Registry.registerEventListener(on_name, "object:property-change:accessible-name")
+pump(1.3)
+check(name_changes == [], f"the hidden clock sent {len(name_changes)} name changes")
+show_time = next((c for c in view if c.name == "Show Time"), None)
+if show_time is not None:
+    press(show_time)
+    check(pump(2, lambda: show_time.getState().contains(pyatspi.STATE_CHECKED)),
+          "Show Time is not checked after choosing it")
+    check(pump(2.5, lambda: len(name_changes) >= 2), "the shown clock tells no new time")
+    press(show_time)
+    pump(0.5)
+    name_changes.clear()
+    pump(1.3)
+    check(name_changes == [], f"the clock hidden again sent {len(name_changes)} name changes")
+
+# After Add and Subtract a notification appears that carries the new balance.
+announced = []
+
+
+def on_showing(event):
+    if event.detail1 == 1 and event.source is not None and \
+            event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
+        announced.append(event.source.name)
+
+
+pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
+entry = {c.name: c for c in controls if c.getRole() == pyatspi.ROLE_TEXT}
+entry["Dollars"].queryEditableText().setTextContents("3")
+entry["Quarters"].queryEditableText().setTextContents("2")
+buttons = {c.name: c for c in controls if c.getRole() == pyatspi.ROLE_PUSH_BUTTON}
+for button, after in (("Add", "$15.84"), ("Subtract", "$12.34")):
+    announced.clear()
+    press(buttons[button])
+    check(pump(3, lambda: bool(announced)), f"{button}: nothing announced")
+    check(announced[:1] == [f"Balance {after}"], f"{button}: announced {announced}")
+
+# The coin tally window is an application window too, its boxes named as their labels.
+press(buttons["Click here to show Vizi Rida"])
+tally = find_window("ViziRida")
+if check(tally is not None, "no coin tally window on the bus"):
+    check(tally.getRoleName() == "frame", f"tally window role {tally.getRoleName()}")
+    names = [c.name for c in descendants(tally) if c.getRole() == pyatspi.ROLE_TEXT]
+    check(sorted(names) == sorted(["Dollars", "Half-Dollars", "Quarters", "Dimes", "Nickels"]),
+          f"tally box names {names}")
+
+print("passed" if not failures else f"{len(failures)} checks failed")
+sys.exit(1 if failures else 0)
