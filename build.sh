@@ -32,8 +32,9 @@ test_packages=(
     at-spi2-core
     python3-pyatspi
     dbus
-    # docs only: the dark-theme screenshots (tools/screenshots.sh)
+    # docs only: the dark-theme screenshots and their cutting (tools/screenshots.sh)
     qt6-gtk-platformtheme
+    imagemagick
 )
 
 # install_packages PACKAGE...: installs those not installed yet, as root or through sudo.

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Takes the README's pictures of the main window with its View menu open: under Qt's own
+# palette and under a dark desktop theme (GTK's Adwaita dark through Qt's GTK platform theme),
+# each at scale 1 and 2, every one on a private Xvfb with a sample ledger in a scratch
+# directory. The menu is a window of its own, so the picture is the screen cut to the main
+# window's rectangle (ImageMagick).
+#
+#   tools/screenshots.sh BUILD_DIR OUT_DIR
+#
+# writes OUT_DIR/main-window.png, main-window-2x.png, main-window-dark.png and
+# main-window-dark-2x.png.
+set -euo pipefail
+
+build_dir=$(realpath "$1")
+out_dir=$(realpath "$2")
+program=$build_dir/app/moneysock
+grab=$build_dir/tests/app/moneysock_screen_grab
+[ -x "$program" ] && [ -x "$grab" ] || { echo "build $build_dir first" >&2; exit 1; }
+
+work=$(mktemp -d)
+xvfb_pid=
+program_pid=
+cleanup() {
+    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1800x1600x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=:$(head -n1 "$work/display") QT_QPA_PLATFORM=xcb
+mkdir "$work/ledger"
+printf '1234.8\r\n' >"$work/ledger/Bank.dat"
+printf '1013\r\n404\r\n802\r\n505\r\n270\r\n' >"$work/ledger/ViziRida.dat"
+
+# shot NAME SCALE [VARIABLE=VALUE...]: one picture of the main window.
+shot() {
+    local name=$1 scale=$2
+    shift 2
+    (cd "$work/ledger" && exec env QT_SCALE_FACTOR="$scale" "$@" "$program") >/dev/null 2>&1 &
+    program_pid=$!
+    local window=
+    for _ in $(seq 200); do
+        window=$(xdotool search --onlyvisible --name '^Moneysock$' 2>/dev/null | head -n1) || true
+        [ -n "$window" ] && break
+        sleep 0.05
+    done
+    [ -n "$window" ] || { echo "the main window did not appear" >&2; exit 1; }
+    sleep 0.5  # the first frames
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    xdotool key alt+v
+    sleep 0.5
+    "$grab" "$work/screen.png"
+    local x y width height
+    x=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {print $NF}')
+    y=$(xwininfo -id "$window" | awk '/Absolute upper-left Y/ {print $NF}')
+    width=$(xwininfo -id "$window" | awk '/Width:/ {print $NF}')
+    height=$(xwininfo -id "$window" | awk '/Height:/ {print $NF}')
+    convert "$work/screen.png" -crop "${width}x${height}+${x}+${y}" +repage "$out_dir/$name.png"
+    kill "$program_pid"
+    wait "$program_pid" 2>/dev/null || true
+    program_pid=
+    echo "saved $out_dir/$name.png"
+}
+
+dark=(QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita:dark)
+shot main-window 1
+shot main-window-2x 2
+shot main-window-dark 1 "${dark[@]}"
+shot main-window-dark-2x 2 "${dark[@]}"
