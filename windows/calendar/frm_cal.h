@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// The calendar window: a month calendar with today marked, and no commands of its own. It is
+// The calendar window: a month calendar with today marked on a cell of its own and the weekend
+// days in a red that reads on the desktop's palette, and no commands of its own. It is
 // built hidden, marks today in Form_Load, is placed wherever the window system puts new
 // windows, and deletes itself when closed, so the next showing builds it afresh.
 

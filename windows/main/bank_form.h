@@ -5,14 +5,18 @@
 // failing balance load throws out of it and no window appears), then main() shows it:
 //
 //   Form_Load --LoadBalance--> LabelBal ; today's date --> LblMonth LblDay LblYear ; Timer1 on
-//   Add / Ctrl+A      --ledger::Deposit(five box texts, LabelBal)-->  LabelBal
-//   Subtract / Ctrl+S --ledger::Withdraw(...)-->                      LabelBal
+//   Add / Ctrl+A      --ledger::Deposit(five box texts, LabelBal)-->  ShowBalance
+//   Subtract / Ctrl+S --ledger::Withdraw(...)-->                      ShowBalance
+//   ShowBalance: LabelBal (wider about its centre when the text needs it), then a notification
+//                with the new balance that screen readers speak wherever the focus is
 //   Vizi Rida, Interest Calculator, Calender --> ShowSecondary (one window each, own lifetime)
 //   Exit button / Enter --> every window closes, the program ends
 //   File > Exit / Ctrl+X / close box --> this window closes; the others stay open
 //
 // The window is a QDialog because only a dialog has the default-button keys (Enter clicks the
-// focused button or else Exit); Escape, which would reject a dialog, does nothing here.
+// focused button or else Exit); Escape, which would reject a dialog, does nothing here. Its
+// colours are its own, whatever the desktop's theme: a light palette of its own and flat
+// button faces (platform::PaintFace).
 
 #include <QDialog>
 #include <QPointer>
