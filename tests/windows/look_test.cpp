@@ -229,6 +229,8 @@ TEST_F(DarkPaletteTest, EveryTextOfEveryWindowStaysReadable) {
         const std::vector<TextControl> more = TextControls(window);
         controls.insert(controls.end(), more.begin(), more.end());
     }
+    // The calculator has no colours of its own: it follows the desktop's palette.
+    EXPECT_EQ(QColor(Commonest(Picture(&calculator))), DarkPalette().color(QPalette::Window));
     ASSERT_GT(controls.size(), 30u);
     ExpectReadable(controls);
 }
