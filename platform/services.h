@@ -9,6 +9,8 @@
 //   errors.h        Guarded handlers --> the one stop box      message_box.h  stop box, Yes/No
 //   printer.h       plain print lines --> Qt Print Support     clock_text.h  the time of day
 //   twips.h, fonts.h, program_images.h   layout units, font substitutes, icon and cursor
+//   widgets.h       named, placed labels, boxes and fonts    button_face.h  flat coloured faces
+//   contrast.h      readable text colours                    accessibility.h  roles, notices
 
 #include <filesystem>
 #include <functional>
