@@ -14,6 +14,7 @@ namespace {
 
 constexpr char kRoleProperty[] = "platform.accessibleRole";
 constexpr char kHiddenProperty[] = "platform.accessibleHidden";
+constexpr char kCheckableProperty[] = "platform.accessibleCheckable";
 
 // A widget's accessible object with the role and visibility its properties ask for; names,
 // descriptions, relations and children stay those of a plain widget.
@@ -27,8 +28,6 @@ public:
         return state;
     }
 };
-
-constexpr char kCheckableProperty[] = "platform.accessibleCheckable";
 
 // A checkable menu entry. Qt's own menu entry reports its check mark but not that it can carry
 // one, and its AT-SPI bridge knows no check menu item; a check box in the menu tells both.
@@ -145,7 +144,7 @@ void SetAccessibleRole(QWidget* widget, QAccessible::Role role) {
 
 void HideFromAccessibility(QWidget* widget) {
     widget->setProperty(kHiddenProperty, true);
-    // The role of the widget's own class, only read through the factory now.
+    // It keeps the role of its class; only its visibility changes.
     QAccessibleInterface* current = QAccessible::queryAccessibleInterface(widget);
     Apply(widget, current != nullptr ? current->role() : QAccessible::StaticText);
 }
