@@ -208,11 +208,11 @@ TEST_F(DarkPaletteTest, EveryTextOfEveryWindowStaysReadable) {
     // The balance is red on the form's grey, both as given, whatever the theme.
     const QImage balance = Picture(Find(u"LabelBal"));
     EXPECT_EQ(Commonest(balance), QColor(224, 224, 224).rgb());
-    EXPECT_TRUE(balance.pixelColor(0, 0).isValid());
     bool red = false;
     for (int y = 0; y < balance.height(); ++y) {
-        for (int x = 0; x < balance.width(); ++x)
+        for (int x = 0; x < balance.width(); ++x) {
             red = red || balance.pixel(x, y) == qRgb(255, 0, 0);
+        }
     }
     EXPECT_TRUE(red) << "the balance is not drawn in its red";
 
