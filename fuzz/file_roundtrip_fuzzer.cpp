@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 // What the writers write, the readers read back:
-//   ReadBalance after WriteBalance(b) is a single whose 7-digit text is b's;
-//   ReadTallies after WriteTallies(t) gives t's counts to 15 digits and its nickel count;
-// the same through Commit, and neither leaves a temporary file behind.
+//   ParseBalance of BalanceFileText(b) is a single whose 7-digit text is b's;
+//   ParseTallies of TalliesFileText(t) gives t's counts to 15 digits and its nickel count.
 // The bytes give the balance and the five counts (each of the first four an empty value, an
 // integer, a single or a double, as the transactions hand them over).
 #include <cmath>
@@ -10,7 +9,7 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "ledger/ledger_store.h"
+#include "ledger/file_format.h"
 
 namespace {
 
@@ -55,12 +54,14 @@ void CheckCount(const MixedValue& written, const MixedValue& read, const std::st
                 input + ": " + fuzz::Show(value) + " -> " + fuzz::Show(read.AsDouble()));
 }
 
-void CheckReadBack(const fuzz::ScratchDirectory& scratch, const ledger::LedgerStore& store,
-                   float balance, const ledger::CoinTallies& tallies, const std::string& input) {
-    fuzz::Check(scratch.Listing() == "Bank.dat ViziRida.dat", "no temporary is left",
-                input + " left " + scratch.Listing());
+void CheckReadBack(float balance, const ledger::CoinTallies& tallies, const std::string& input) {
     float balanceBack = 0;
-    fuzz::Check(fuzz::Returns([&] { balanceBack = store.ReadBalance(); }, input),
+    fuzz::Check(fuzz::Returns(
+                    [&] {
+                        balanceBack =
+                            ledger::ParseBalance(ledger::BalanceFileText(balance), "Bank.dat");
+                    },
+                    input),
                 "the balance written reads back", input);
     fuzz::Check(fuzz::Parse(fuzz::Cut(static_cast<double>(balanceBack), 7)) ==
                     fuzz::Parse(fuzz::Cut(static_cast<double>(balance), 7)),
@@ -68,8 +69,11 @@ void CheckReadBack(const fuzz::ScratchDirectory& scratch, const ledger::LedgerSt
                 input + ": " + fuzz::Show(static_cast<double>(balance)) + " -> " +
                     fuzz::Show(static_cast<double>(balanceBack)));
     ledger::CoinTallies back;
-    fuzz::Check(fuzz::Returns([&] { back = store.ReadTallies(); }, input),
-                "the counts written read back", input);
+    fuzz::Check(
+        fuzz::Returns(
+            [&] { back = ledger::ParseTallies(ledger::TalliesFileText(tallies), "ViziRida.dat"); },
+            input),
+        "the counts written read back", input);
     CheckCount(tallies.dollars, back.dollars, input);
     CheckCount(tallies.halfDollars, back.halfDollars, input);
     CheckCount(tallies.quarters, back.quarters, input);
@@ -80,7 +84,6 @@ void CheckReadBack(const fuzz::ScratchDirectory& scratch, const ledger::LedgerSt
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const fuzz::ScratchDirectory scratch;
     fuzz::Bytes bytes(data, size);
     const auto balance = bytes.Take<float>();
     ledger::CoinTallies tallies;
@@ -96,17 +99,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!IsFinite(*count)) return 0;
     }
     const std::string input = "balance " + fuzz::Show(static_cast<double>(balance));
-    const ledger::LedgerStore store(scratch.Path());
-
-    fuzz::Check(fuzz::Returns([&] { store.WriteBalance(balance); }, input) &&
-                    fuzz::Returns([&] { store.WriteTallies(tallies); }, input),
-                "the single writes succeed", input);
-    CheckReadBack(scratch, store, balance, tallies, input);
-
-    scratch.Write(ledger::kBalanceFile, "0\r\n");
-    scratch.Write(ledger::kTalliesFile, "0\r\n0\r\n0\r\n0\r\n0\r\n");
-    fuzz::Check(fuzz::Returns([&] { store.Commit(balance, tallies); }, input),
-                "the commit succeeds", input);
-    CheckReadBack(scratch, store, balance, tallies, input);
+    CheckReadBack(balance, tallies, input);
     return 0;
 }

@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// What every fuzz target shares: the regional settings it runs under, a scratch ledger
-// directory, an independent decimal oracle, and the rule that the core throws nothing but
-// LedgerError.
+// What every fuzz target shares: the regional settings it runs under, an independent decimal
+// oracle, the rule that the core throws nothing but LedgerError, and a reader's source that
+// hands over one byte at a time.
 //
 // The oracle rounds with std::to_chars/from_chars and decimal string arithmetic of its own, so
 // a fault in the core's rounding helpers cannot hide behind the same fault in the check.
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -18,12 +16,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "ledger/file_format.h"
 #include "ledger/ledger_error.h"
 #include "ledger/mixed_value.h"
 #include "ledger/regional_settings.h"
@@ -140,60 +137,14 @@ inline std::optional<double> CutToCents(double value, int digits) {
     return Parse((negative ? "-" : "") + cents + "e-2");
 }
 
-// A scratch directory for ledger files, under $MONEYSOCK_FUZZ_SCRATCH or on a RAM file system,
-// so that the durable writes of the core cost little per input. Removed at exit.
-class ScratchDirectory {
-public:
-    ScratchDirectory() {
-        const char* chosen = std::getenv("MONEYSOCK_FUZZ_SCRATCH");
-        std::string base = chosen != nullptr && *chosen != '\0' ? chosen : "/dev/shm";
-        if (::access(base.c_str(), W_OK) != 0) base = std::filesystem::temp_directory_path();
-        std::string pattern = base + "/moneysock-fuzz-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        path_ = pattern;
-    }
-    ~ScratchDirectory() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-    [[nodiscard]] const std::filesystem::path& Path() const { return path_; }
-
-    // Replaces a file's whole contents (not durably: the fuzzer only needs the bytes there).
-    void Write(const char* name, std::string_view bytes) const {
-        std::FILE* file = std::fopen((path_ / name).c_str(), "wb");
-        if (file == nullptr) std::abort();
-        if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
-            std::abort();
-        std::fclose(file);
-    }
-    [[nodiscard]] std::string Read(const char* name) const {
-        std::string bytes;
-        std::FILE* file = std::fopen((path_ / name).c_str(), "rb");
-        if (file == nullptr) return "<missing>";
-        char buffer[4096];
-        std::size_t got = 0;
-        while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
-        std::fclose(file);
-        return bytes;
-    }
-    // The names in the directory, sorted, joined by blanks.
-    [[nodiscard]] std::string Listing() const;
-
-private:
-    std::filesystem::path path_;
-};
-
-inline std::string ScratchDirectory::Listing() const {
-    std::string names;
-    std::vector<std::string> sorted;
-    for (const auto& entry : std::filesystem::directory_iterator(path_))
-        sorted.push_back(entry.path().filename().string());
-    std::sort(sorted.begin(), sorted.end());
-    for (const auto& name : sorted) names += (names.empty() ? "" : " ") + name;
-    return names;
+// The bytes handed over one at a time, as a reader's source: every field and line end then
+// straddles a piece boundary.
+inline ledger::ByteSource OneByteAtATime(std::string_view bytes) {
+    return [bytes]() mutable {
+        const std::string_view piece = bytes.substr(0, 1);
+        bytes.remove_prefix(piece.size());
+        return piece;
+    };
 }
 
 // Reads fixed-size values off the front of the fuzzer's bytes; zero once they run out.

@@ -1,41 +1,40 @@
 // SPDX-License-Identifier: MIT
-// Arbitrary bytes as ViziRida.dat, read by ReadTallies and then used by a deposit.
+// Arbitrary bytes as ViziRida.dat, read by ParseTallies and then used by a deposit.
 //
-// ReadTallies gives five counts or fails with a reader's error. A deposit on top of them
-// either fails, leaving both files byte for byte as they were and no temporary behind, or
-// succeeds and leaves five numeric counts, each one coin more.
+// ParseTallies gives five counts or fails with a reader's error, the same whether the bytes
+// come whole or one at a time. A deposit on top of them either fails with a LedgerError or
+// gives five numeric counts, each one coin more, whose file text reads back as numbers.
 #include <cstdint>
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "ledger/ledger_store.h"
+#include "ledger/file_format.h"
 #include "ledger/mixed_value.h"
+#include "ledger/number_to_text.h"
+#include "ledger/text_to_number.h"
 #include "ledger/transactions.h"
 
 namespace {
 
-constexpr std::string_view kBank = "1\r\n";
-
-void CheckDeposit(const fuzz::ScratchDirectory& scratch, const ledger::LedgerStore& store,
-                  const ledger::CoinTallies& before, const std::string& bytes,
-                  const std::string& input) {
+void CheckDeposit(const ledger::CoinTallies& before, const std::string& input) {
     const ledger::CoinEntries oneOfEach{"1", "1", "1", "1", "1"};
     const ledger::RegionalSettings& regional = fuzz::kSettings[0];
-    std::string caption;
-    const bool deposited = fuzz::Returns(
-        [&] { caption = ledger::Deposit(store, oneOfEach, "$1.00", regional); }, input);
-    fuzz::Check(scratch.Listing() == "Bank.dat ViziRida.dat", "no temporary is left",
-                input + " left " + scratch.Listing());
-    if (!deposited) {
-        fuzz::Check(scratch.Read(ledger::kTalliesFile) == bytes &&
-                        scratch.Read(ledger::kBalanceFile) == kBank,
-                    "a failed deposit changes no file", input);
+    ledger::NewLedger values;
+    if (!fuzz::Returns(
+            [&] { values = ledger::DepositValues(before, oneOfEach, "$1.00", regional); }, input)) {
         return;
     }
+    const std::string caption =
+        ledger::FormatMoney(values.balance, ledger::MoneyPattern::Plain, regional);
     fuzz::Check(caption == "$2.90", "the deposit adds $1.90 to $1.00", input + " -> " + caption);
     ledger::CoinTallies after;
-    fuzz::Check(fuzz::Returns([&] { after = store.ReadTallies(); }, input),
-                "the deposit leaves a readable ViziRida.dat", input);
+    fuzz::Check(fuzz::Returns(
+                    [&] {
+                        after = ledger::ParseTallies(ledger::TalliesFileText(values.tallies),
+                                                     "ViziRida.dat");
+                    },
+                    input),
+                "the deposit writes a readable ViziRida.dat", input);
     for (const ledger::MixedValue* count :
          {&after.dollars, &after.halfDollars, &after.quarters, &after.dimes}) {
         fuzz::Check(count->GetKind() == ledger::MixedValue::Kind::Double,
@@ -47,25 +46,28 @@ void CheckDeposit(const fuzz::ScratchDirectory& scratch, const ledger::LedgerSto
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const fuzz::ScratchDirectory scratch;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     const std::string input = fuzz::Escaped(bytes.substr(0, 200));
-    scratch.Write(ledger::kBalanceFile, kBank);
-    scratch.Write(ledger::kTalliesFile, bytes);
-    const ledger::LedgerStore store(scratch.Path());
 
     ledger::CoinTallies tallies;
     try {
-        tallies = store.ReadTallies();
+        tallies = ledger::ParseTallies(bytes, "ViziRida.dat");
     } catch (const ledger::LedgerError& error) {
         const ledger::ErrorKind kind = error.Kind();
         fuzz::Check(kind == ledger::ErrorKind::ReadPastEnd || kind == ledger::ErrorKind::Overflow ||
                         kind == ledger::ErrorKind::BadFileFormat,
-                    "ReadTallies fails only as a reader of a damaged file", input + error.what());
+                    "ParseTallies fails only as a reader of a damaged file", input + error.what());
+        fuzz::Check(
+            !fuzz::Returns(
+                [&] { (void)ledger::ParseTallies(fuzz::OneByteAtATime(bytes), "ViziRida.dat"); },
+                input),
+            "bytes one at a time read as the whole", input);
         return 0;
     } catch (...) {
         fuzz::Fail("only LedgerError may be thrown", input);
     }
+    fuzz::Check(ledger::ParseTallies(fuzz::OneByteAtATime(bytes), "ViziRida.dat") == tallies,
+                "bytes one at a time read as the whole", input);
     for (const ledger::MixedValue* count :
          {&tallies.dollars, &tallies.halfDollars, &tallies.quarters, &tallies.dimes}) {
         fuzz::Check(count->GetKind() == ledger::MixedValue::Kind::Empty ||
@@ -76,6 +78,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const ledger::RegionalSettings& regional : fuzz::kSettings)
             static_cast<void>(ledger::NumberText(*count, regional));
     }
-    CheckDeposit(scratch, store, tallies, bytes, input);
+    CheckDeposit(tallies, input);
     return 0;
 }

@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <charconv>
-#include <cmath>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -19,8 +17,6 @@
 #include <vector>
 
 #include "ledger/ledger_error.h"
-#include "ledger/number_to_text.h"
-#include "ledger/text_to_number.h"
 
 namespace ledger {
 namespace fs = std::filesystem;
@@ -30,9 +26,6 @@ namespace {
 // that Recover() knows; a single write's ".tmp" file is simply discarded after a crash.
 constexpr std::string_view kCommitSuffix = ".new";
 constexpr std::string_view kSingleSuffix = ".tmp";
-
-// No value the program writes comes near this; a longer field is not a ledger file's.
-constexpr std::size_t kMaxField = 4096;
 
 [[noreturn]] void ThrowFileError(ErrorKind kind, const fs::path& file, int error) {
     std::string detail = file.string();
@@ -74,18 +67,12 @@ bool Exists(const fs::path& file) {
     return ::lstat(file.c_str(), &info) == 0;
 }
 
-// Reads delimited fields from the start of a file, a buffer at a time, so that a reader costs
-// the same whatever follows the fields it needs.
-class FieldReader {
+// The bytes of a ledger file for a reader, a buffer at a time. Non-blocking, so that a named
+// pipe put in a ledger file's place reads as an empty file instead of waiting for a writer; it
+// changes nothing for a regular file.
+class FileSource {
 public:
-    struct Field {
-        std::string text;
-        bool quoted = false;
-    };
-
-    // Non-blocking, so that a named pipe put in a ledger file's place reads as an empty file
-    // instead of waiting for a writer; it changes nothing for a regular file.
-    explicit FieldReader(const fs::path& file)
+    explicit FileSource(const fs::path& file)
         : file_(file), fd_(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {
         if (fd_.Get() < 0) {
             const int error = errno;
@@ -97,131 +84,24 @@ public:
             ThrowFileError(ErrorKind::FileAccess, file, EISDIR);
     }
 
-    // A field ends at a comma or a line end (CR LF, LF or CR); blanks before it are skipped. A
-    // field that opens with a double quote runs to the next one and is text. After a line end,
-    // the end of the file means no further field; after a comma, an empty one.
-    Field Next() {
-        std::optional<char> c = Peek();
-        if (!c && !afterComma_) ThrowFileError(ErrorKind::ReadPastEnd, file_, 0);
-        while (c && (*c == ' ' || *c == '\t')) {
-            Take();
-            c = Peek();
-        }
-        Field field;
-        if (c && *c == '"') {
-            Take();
-            field.quoted = true;
-            while ((c = Peek()) && *c != '"') Append(field, Take());
-            if (c) Take();
-            while ((c = Peek()) && !IsDelimiter(*c)) Take();  // anything after the quote
-        } else {
-            while ((c = Peek()) && !IsDelimiter(*c)) Append(field, Take());
-            field.text.erase(field.text.find_last_not_of(" \t") + 1);
-        }
-        afterComma_ = false;
-        if (c && *c == ',') {
-            Take();
-            afterComma_ = true;
-        } else if (c && *c == '\r') {
-            Take();
-            if ((c = Peek()) && *c == '\n') Take();
-        } else if (c) {
-            Take();
-        }
-        return field;
+    [[nodiscard]] ByteSource Source() {
+        return [this] { return Next(); };
     }
 
 private:
-    static bool IsDelimiter(char c) { return c == ',' || c == '\r' || c == '\n'; }
-
-    void Append(Field& field, char c) {
-        if (field.text.size() == kMaxField) {
-            ThrowLedgerError(ErrorKind::BadFileFormat,
-                             file_.string() + ": a field is longer than " +
-                                 std::to_string(kMaxField) + " characters");
-        }
-        field.text += c;
-    }
-
-    std::optional<char> Peek() {
-        if (at_ == size_ && !eof_) Fill();
-        if (at_ == size_) return std::nullopt;
-        return buffer_[at_];
-    }
-    char Take() { return buffer_[at_++]; }
-
-    void Fill() {
+    std::string_view Next() {
         ssize_t got = 0;
         do {
             got = ::read(fd_.Get(), buffer_.data(), buffer_.size());
         } while (got < 0 && errno == EINTR);
         if (got < 0) ThrowFileError(ErrorKind::FileAccess, file_, errno);
-        at_ = 0;
-        size_ = static_cast<std::size_t>(got);
-        eof_ = got == 0;
-        // An editor that saves UTF-8 may put a byte order mark in front; it is no part of the
-        // first field, which would otherwise read as no number (a balance of 0).
-        constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-        if (firstFill_ && std::string_view(buffer_.data(), size_).starts_with(kByteOrderMark))
-            at_ = kByteOrderMark.size();
-        firstFill_ = false;
+        return {buffer_.data(), static_cast<std::size_t>(got)};
     }
 
     fs::path file_;
     FileDescriptor fd_;
     std::array<char, 4096> buffer_{};
-    std::size_t at_ = 0, size_ = 0;
-    bool eof_ = false, afterComma_ = false, firstFill_ = true;
 };
-
-// A count field: a field that is wholly a number becomes a double, a quoted one text, an
-// empty one the empty value, anything else text. A number beyond the double range stays text,
-// so the tally window can show it and a transaction reports the overflow.
-MixedValue CountFrom(const FieldReader::Field& field) {
-    if (field.quoted) return MixedValue::Text(field.text);
-    if (field.text.empty()) return {};
-    if (IsNumberText(field.text)) {
-        if (const std::optional<double> value = ParseDouble(field.text))
-            return MixedValue::Double(*value);
-    }
-    return MixedValue::Text(field.text);
-}
-
-std::string CountText(const MixedValue& count) {
-    switch (count.GetKind()) {
-        case MixedValue::Kind::Empty:
-            return {};
-        case MixedValue::Kind::Integer:
-            return std::to_string(count.AsInteger());
-        case MixedValue::Kind::Single:
-            return FileNumberText(static_cast<double>(count.AsSingle()), 15);
-        case MixedValue::Kind::Double: {
-            // Next to the largest double, 15 digits round past the double range and would read
-            // back as text; 17 digits always read back as the same double.
-            std::string text = FileNumberText(count.AsDouble(), 15);
-            if (std::isfinite(count.AsDouble()) && !ParseDouble(text))
-                text = FileNumberText(count.AsDouble(), 17);
-            return text;
-        }
-        case MixedValue::Kind::Text:
-            return '"' + count.AsText() + '"';
-    }
-    return {};
-}
-
-std::string BalanceFileText(float balance) {
-    return FileNumberText(static_cast<double>(balance), 7) + "\r\n";
-}
-
-std::string TalliesFileText(const CoinTallies& tallies) {
-    std::string text;
-    for (const MixedValue* count :
-         {&tallies.dollars, &tallies.halfDollars, &tallies.quarters, &tallies.dimes}) {
-        text += CountText(*count) + "\r\n";
-    }
-    text += std::to_string(tallies.nickels) + "\r\n";
-    return text;
-}
 
 // Where a write really goes: `shown` is the ledger's name for the file (used in messages), `real`
 // the file that is replaced, behind any symbolic link, so the link itself is kept.
@@ -328,39 +208,14 @@ fs::path LedgerStore::Resolve(const char* name) const {
 
 float LedgerStore::ReadBalance() const {
     const fs::path file = Resolve(kBalanceFile);
-    const FieldReader::Field field = FieldReader(file).Next();
-    const std::string_view number = LeadingNumberText(field.text);
-    if (number.empty()) return 0;
-    const std::optional<float> balance = ParseSingle(number);
-    if (!balance)
-        ThrowLedgerError(ErrorKind::Overflow, file.string() + ": the balance " +
-                                                  std::string(number) +
-                                                  " is beyond the range of a single");
-    return *balance;
+    FileSource bytes(file);
+    return ParseBalance(bytes.Source(), file.string());
 }
 
 CoinTallies LedgerStore::ReadTallies() const {
     const fs::path file = Resolve(kTalliesFile);
-    FieldReader reader(file);
-    CoinTallies tallies;
-    for (MixedValue* count :
-         {&tallies.dollars, &tallies.halfDollars, &tallies.quarters, &tallies.dimes}) {
-        *count = CountFrom(reader.Next());
-    }
-    const FieldReader::Field field = reader.Next();
-    const std::string_view number = LeadingNumberText(field.text);
-    if (!number.empty()) {
-        // A fraction, which the program never writes, rounds as a typed nickel count does.
-        const std::optional<double> value = ParseDouble(number);
-        const double rounded = value ? std::nearbyint(*value) : HUGE_VAL;
-        if (!(rounded >= -32768.0 && rounded <= 32767.0)) {
-            ThrowLedgerError(ErrorKind::Overflow, file.string() + ": the nickel count " +
-                                                      std::string(number) +
-                                                      " does not fit a 16-bit integer");
-        }
-        tallies.nickels = static_cast<std::int16_t>(rounded);
-    }
-    return tallies;
+    FileSource bytes(file);
+    return ParseTallies(bytes.Source(), file.string());
 }
 
 void LedgerStore::WriteBalance(float balance) const {

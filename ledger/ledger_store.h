@@ -15,24 +15,12 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "ledger/mixed_value.h"
+#include "ledger/file_format.h"
 
 namespace ledger {
 
 inline constexpr const char* kBalanceFile = "Bank.dat";
 inline constexpr const char* kTalliesFile = "ViziRida.dat";
-
-// The five running coin counts, in coin order. As read back, each of the first four holds a
-// double, a text (a quoted field or one that is not a number) or nothing (an empty field).
-struct CoinTallies {
-    MixedValue dollars;
-    MixedValue halfDollars;
-    MixedValue quarters;
-    MixedValue dimes;
-    std::int16_t nickels = 0;
-
-    friend bool operator==(const CoinTallies&, const CoinTallies&) = default;
-};
 
 class LedgerStore {
 public:

@@ -18,10 +18,8 @@ MixedValue EntryValue(const std::string& text) {
     return LeadingNumber(text) > 0 ? MixedValue::Text(text) : MixedValue::Integer(0);
 }
 
-std::string Transact(Direction direction, const LedgerStore& store, const CoinEntries& entries,
-                     std::string_view balanceText, const RegionalSettings& regional) {
-    const CoinTallies stored = store.ReadTallies();
-
+NewLedger Values(Direction direction, const CoinTallies& stored, const CoinEntries& entries,
+                 std::string_view balanceText, const RegionalSettings& regional) {
     const MixedValue dollars = EntryValue(entries.dollars);
     const MixedValue halfDollars = EntryValue(entries.halfDollars);
     const MixedValue quarters = EntryValue(entries.quarters);
@@ -61,13 +59,23 @@ std::string Transact(Direction direction, const LedgerStore& store, const CoinEn
                                                   " does not fit a 16-bit integer");
     }
     counts.nickels = static_cast<std::int16_t>(newNickels);
+    return {newBalance, counts};
+}
 
+std::string Transact(Direction direction, const LedgerStore& store, const CoinEntries& entries,
+                     std::string_view balanceText, const RegionalSettings& regional) {
+    const NewLedger values = Values(direction, store.ReadTallies(), entries, balanceText, regional);
     // Both files first; the caller shows the new caption only once they hold it.
-    store.Commit(newBalance, counts);
-    return FormatMoney(newBalance, MoneyPattern::Plain, regional);
+    store.Commit(values.balance, values.tallies);
+    return FormatMoney(values.balance, MoneyPattern::Plain, regional);
 }
 
 }  // namespace
+
+NewLedger DepositValues(const CoinTallies& stored, const CoinEntries& entries,
+                        std::string_view balanceText, const RegionalSettings& regional) {
+    return Values(Direction::In, stored, entries, balanceText, regional);
+}
 
 std::string LoadBalance(const LedgerStore& store, const RegionalSettings& regional) {
     return FormatMoney(store.ReadBalance(), MoneyPattern::Plain, regional);

@@ -35,6 +35,20 @@ struct CoinEntries {
     std::string nickels;
 };
 
+// The new balance and counts of a transaction, worked out from the balance text and the
+// stored counts before anything is written.
+struct NewLedger {
+    float balance = 0;
+    CoinTallies tallies;
+};
+
+// What Deposit writes, without writing it. Throws what the arithmetic throws (TypeMismatch,
+// Overflow).
+//   "$12.34" + {3, "", 2, abc, 7} on 10,4,0,5,20 -> {16.19f, 13,4,2,5,27}
+[[nodiscard]] NewLedger DepositValues(const CoinTallies& stored, const CoinEntries& entries,
+                                      std::string_view balanceText,
+                                      const RegionalSettings& regional);
+
 // The caption for the stored balance: FormatMoney(ReadBalance(), Plain).
 //   Bank.dat "12.64" -> "$12.64" ; missing -> throws FileNotFound
 [[nodiscard]] std::string LoadBalance(const LedgerStore& store, const RegionalSettings& regional);

@@ -1,0 +1,196 @@
+// SPDX-License-Identifier: MIT
+#include "ledger/file_format.h"
+
+#include <cmath>
+#include <optional>
+
+#include "ledger/ledger_error.h"
+#include "ledger/number_to_text.h"
+#include "ledger/text_to_number.h"
+
+namespace ledger {
+namespace {
+
+// Reads delimited fields from the front of the bytes a source hands over.
+class FieldReader {
+public:
+    struct Field {
+        std::string text;
+        bool quoted = false;
+    };
+
+    FieldReader(const ByteSource& source, const std::string& file) : source_(source), file_(file) {}
+
+    // A field ends at a comma or a line end (CR LF, LF or CR); blanks before it are skipped. A
+    // field that opens with a double quote runs to the next one and is text. After a line end,
+    // the end of the bytes means no further field; after a comma, an empty one.
+    Field Next() {
+        std::optional<char> c = Peek();
+        if (!c && !afterComma_) ThrowLedgerError(ErrorKind::ReadPastEnd, file_);
+        while (c && (*c == ' ' || *c == '\t')) {
+            Take();
+            c = Peek();
+        }
+        Field field;
+        if (c && *c == '"') {
+            Take();
+            field.quoted = true;
+            while ((c = Peek()) && *c != '"') Append(field, Take());
+            if (c) Take();
+            while ((c = Peek()) && !IsDelimiter(*c)) Take();  // anything after the quote
+        } else {
+            while ((c = Peek()) && !IsDelimiter(*c)) Append(field, Take());
+            field.text.erase(field.text.find_last_not_of(" \t") + 1);
+        }
+        afterComma_ = false;
+        if (c && *c == ',') {
+            Take();
+            afterComma_ = true;
+        } else if (c && *c == '\r') {
+            Take();
+            if ((c = Peek()) && *c == '\n') Take();
+        } else if (c) {
+            Take();
+        }
+        return field;
+    }
+
+private:
+    static bool IsDelimiter(char c) { return c == ',' || c == '\r' || c == '\n'; }
+
+    void Append(Field& field, char c) {
+        if (field.text.size() == kMaxField) {
+            ThrowLedgerError(
+                ErrorKind::BadFileFormat,
+                file_ + ": a field is longer than " + std::to_string(kMaxField) + " characters");
+        }
+        field.text += c;
+    }
+
+    std::optional<char> Peek() {
+        if (at_ == piece_.size() && !ended_) Fill();
+        if (at_ == piece_.size()) return std::nullopt;
+        return piece_[at_];
+    }
+    char Take() { return piece_[at_++]; }
+
+    void Fill() {
+        piece_ = source_();
+        at_ = 0;
+        ended_ = piece_.empty();
+        // An editor that saves UTF-8 may put a byte order mark in front; it is no part of the
+        // first field, which would otherwise read as no number (a balance of 0).
+        constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+        if (first_ && piece_.starts_with(kByteOrderMark)) at_ = kByteOrderMark.size();
+        first_ = false;
+    }
+
+    const ByteSource& source_;
+    const std::string& file_;
+    std::string_view piece_;
+    std::size_t at_ = 0;
+    bool ended_ = false, afterComma_ = false, first_ = true;
+};
+
+// A count field: a field that is wholly a number becomes a double, a quoted one text, an
+// empty one the empty value, anything else text. A number beyond the double range stays text,
+// so the tally window can show it and a transaction reports the overflow.
+MixedValue CountFrom(const FieldReader::Field& field) {
+    if (field.quoted) return MixedValue::Text(field.text);
+    if (field.text.empty()) return {};
+    if (IsNumberText(field.text)) {
+        if (const std::optional<double> value = ParseDouble(field.text))
+            return MixedValue::Double(*value);
+    }
+    return MixedValue::Text(field.text);
+}
+
+std::string CountText(const MixedValue& count) {
+    switch (count.GetKind()) {
+        case MixedValue::Kind::Empty:
+            return {};
+        case MixedValue::Kind::Integer:
+            return std::to_string(count.AsInteger());
+        case MixedValue::Kind::Single:
+            return FileNumberText(static_cast<double>(count.AsSingle()), 15);
+        case MixedValue::Kind::Double: {
+            // Next to the largest double, 15 digits round past the double range and would read
+            // back as text; 17 digits always read back as the same double.
+            std::string text = FileNumberText(count.AsDouble(), 15);
+            if (std::isfinite(count.AsDouble()) && !ParseDouble(text))
+                text = FileNumberText(count.AsDouble(), 17);
+            return text;
+        }
+        case MixedValue::Kind::Text:
+            return '"' + count.AsText() + '"';
+    }
+    return {};
+}
+
+ByteSource Once(std::string_view bytes) {
+    return [bytes, given = false]() mutable {
+        const std::string_view piece = given ? std::string_view() : bytes;
+        given = true;
+        return piece;
+    };
+}
+
+}  // namespace
+
+float ParseBalance(const ByteSource& source, const std::string& file) {
+    const FieldReader::Field field = FieldReader(source, file).Next();
+    const std::string_view number = LeadingNumberText(field.text);
+    if (number.empty()) return 0;
+    const std::optional<float> balance = ParseSingle(number);
+    if (!balance)
+        ThrowLedgerError(ErrorKind::Overflow, file + ": the balance " + std::string(number) +
+                                                  " is beyond the range of a single");
+    return *balance;
+}
+
+float ParseBalance(std::string_view bytes, const std::string& file) {
+    return ParseBalance(Once(bytes), file);
+}
+
+CoinTallies ParseTallies(const ByteSource& source, const std::string& file) {
+    FieldReader reader(source, file);
+    CoinTallies tallies;
+    for (MixedValue* count :
+         {&tallies.dollars, &tallies.halfDollars, &tallies.quarters, &tallies.dimes}) {
+        *count = CountFrom(reader.Next());
+    }
+    const FieldReader::Field field = reader.Next();
+    const std::string_view number = LeadingNumberText(field.text);
+    if (!number.empty()) {
+        // A fraction, which the program never writes, rounds as a typed nickel count does.
+        const std::optional<double> value = ParseDouble(number);
+        const double rounded = value ? std::nearbyint(*value) : HUGE_VAL;
+        if (!(rounded >= -32768.0 && rounded <= 32767.0)) {
+            ThrowLedgerError(ErrorKind::Overflow, file + ": the nickel count " +
+                                                      std::string(number) +
+                                                      " does not fit a 16-bit integer");
+        }
+        tallies.nickels = static_cast<std::int16_t>(rounded);
+    }
+    return tallies;
+}
+
+CoinTallies ParseTallies(std::string_view bytes, const std::string& file) {
+    return ParseTallies(Once(bytes), file);
+}
+
+std::string BalanceFileText(float balance) {
+    return FileNumberText(static_cast<double>(balance), 7) + "\r\n";
+}
+
+std::string TalliesFileText(const CoinTallies& tallies) {
+    std::string text;
+    for (const MixedValue* count :
+         {&tallies.dollars, &tallies.halfDollars, &tallies.quarters, &tallies.dimes}) {
+        text += CountText(*count) + "\r\n";
+    }
+    text += std::to_string(tallies.nickels) + "\r\n";
+    return text;
+}
+
+}  // namespace ledger
