@@ -22,10 +22,8 @@ namespace ledger {
 namespace fs = std::filesystem;
 namespace {
 
-// Temporaries sit beside the file they replace. A commit's ".new" files follow the protocol
-// that Recover() knows; a single write's ".tmp" file is simply discarded after a crash.
+// A commit's temporaries sit beside the files they replace, in the protocol that Recover() knows.
 constexpr std::string_view kCommitSuffix = ".new";
-constexpr std::string_view kSingleSuffix = ".tmp";
 
 [[noreturn]] void ThrowFileError(ErrorKind kind, const fs::path& file, int error) {
     std::string detail = file.string();
@@ -175,14 +173,6 @@ void SyncDirectory(const fs::path& directory, const WriteTarget& target) {
         ThrowFileError(ErrorKind::FileAccess, target.shown, errno);
 }
 
-void ReplaceFile(const WriteTarget& target, std::string_view content) {
-    const std::optional<mode_t> mode = CheckWritable(target);
-    const fs::path temporary = target.Temporary(kSingleSuffix);
-    WriteDurably(temporary, target, mode, content);
-    RenameInto(temporary, target);
-    SyncDirectory(target.real.parent_path(), target);
-}
-
 }  // namespace
 
 LedgerStore::LedgerStore(const fs::path& directory)
@@ -216,14 +206,6 @@ CoinTallies LedgerStore::ReadTallies() const {
     const fs::path file = Resolve(kTalliesFile);
     FileSource bytes(file);
     return ParseTallies(bytes.Source(), file.string());
-}
-
-void LedgerStore::WriteBalance(float balance) const {
-    ReplaceFile(TargetFor(Resolve(kBalanceFile)), BalanceFileText(balance));
-}
-
-void LedgerStore::WriteTallies(const CoinTallies& tallies) const {
-    ReplaceFile(TargetFor(Resolve(kTalliesFile)), TalliesFileText(tallies));
 }
 
 void LedgerStore::Commit(float balance, const CoinTallies& tallies) const {
@@ -271,13 +253,6 @@ void LedgerStore::Recover() const {
         if (::rename(viziTemporary.c_str(), vizi.real.c_str()) != 0)
             ThrowFileError(ErrorKind::FileAccess, vizi.shown, errno);
         changed = true;
-    }
-    for (const WriteTarget* target : {&bank, &vizi}) {
-        const fs::path single = target->Temporary(kSingleSuffix);
-        if (Exists(single)) {
-            ::unlink(single.c_str());
-            changed = true;
-        }
     }
     if (changed) SyncDirectory(vizi.real.parent_path(), vizi);
 }

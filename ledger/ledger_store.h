@@ -7,9 +7,9 @@
 //   ViziRida.dat   five lines: dollars, half-dollars, quarters, dimes (15 digits each) and the
 //                  nickel count (a 16-bit integer), each followed by CR LF
 //
-// Every write replaces its file atomically and durably (temporary file in the same directory,
-// fsync, rename, directory fsync). Commit() writes both files as one change; Recover() finishes
-// or discards a commit that a crash interrupted, so the two files are always in step.
+// The files are only ever written together: Commit() replaces both atomically and durably
+// (temporary files beside them, fsync, rename, directory fsync), and Recover() finishes or
+// discards a commit that a crash interrupted, so the two files are always in step.
 // File names are matched without regard to letter case; new files get the canonical spelling.
 
 #include <cstdint>
@@ -37,12 +37,8 @@ public:
     // FileAccess. "3,0,12,-2,7" reads like five lines; "\"4\"" is Text("4"); "" is empty.
     [[nodiscard]] CoinTallies ReadTallies() const;
 
-    // Replace one file. A read-only existing file is not replaced: throws FileAccess.
-    // 0.f -> "0\r\n" ; 12.5f -> "12.5\r\n" ; -5.551115e-17f -> "-5.551115E-17\r\n"
-    void WriteBalance(float balance) const;
-    void WriteTallies(const CoinTallies& tallies) const;
-
-    // Both files as one change: both temporaries written and synced, then Bank.dat renamed into
+    // Both files as one change (the balance as BalanceFileText, the counts as TalliesFileText):
+    // both temporaries written and synced, then Bank.dat renamed into
     // place, then ViziRida.dat, then the directory synced. If this throws before the first
     // rename, neither file has changed.
     void Commit(float balance, const CoinTallies& tallies) const;

@@ -149,21 +149,6 @@ TEST_F(FileFaultsTest, AFileSizeLimitFailsTheDepositAndChangesNothing) {
     EXPECT_EQ(dir.Read("ViziRida.dat"), kTalliesAfter);
 }
 
-TEST_F(FileFaultsTest, AFileSizeLimitFailsASingleWriteAndChangesNothing) {
-    const int status = RunInChild([&] {
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{2, 2};
-        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-        ExpectLedgerError(ErrorKind::FileAccess, dir.Path("Bank.dat").string(),
-                          [&] { store.WriteBalance(16.19f); });
-        ExpectLedgerError(ErrorKind::FileAccess, dir.Path("ViziRida.dat").string(),
-                          [&] { store.WriteTallies(store.ReadTallies()); });
-    });
-    EXPECT_EQ(status, 0);
-    ExpectUnchanged();
-    EXPECT_EQ(dir.Listing(), "Bank.dat ViziRida.dat");
-}
-
 // A real full disk: a small tmpfs in a mount namespace of the child's own, filled up to the
 // number of free pages the case leaves. Each small file takes one page.
 constexpr SpaceCase kFullDiskCases[] = {

@@ -54,14 +54,6 @@ TEST_F(LedgerStoreTest, ReadsOnlyTheFieldsItNeeds) {
     EXPECT_EQ(store.ReadTallies().nickels, 5);
 }
 
-TEST_F(LedgerStoreTest, WritesEachFileOnItsOwn) {
-    store.WriteBalance(12.5f);
-    EXPECT_EQ(dir.Read("Bank.dat"), "12.5\r\n");
-    store.WriteTallies({Dbl(2.5), Dbl(-3), Dbl(0.1 + 0.2), MixedValue::Integer(4), -32768});
-    EXPECT_EQ(dir.Read("ViziRida.dat"), "2.5\r\n-3\r\n0.3\r\n4\r\n-32768\r\n");
-    EXPECT_EQ(dir.Listing(), "Bank.dat ViziRida.dat");
-}
-
 TEST_F(LedgerStoreTest, MatchesFileNamesWithoutRegardToCase) {
     dir.Write("BANK.DAT", "7\r\n");
     dir.Write("vizirida.DAT", "1,2,3,4,5");
@@ -113,7 +105,6 @@ TEST_F(LedgerStoreTest, RecoveryFinishesOrDiscardsAnInterruptedCommit) {
         dir.WriteLedger(c.balanceTemporary ? "1" : "2", "1\r\n1\r\n1\r\n1\r\n1\r\n");
         if (c.balanceTemporary) dir.Write("Bank.dat.new", "2\r\n");
         if (c.talliesTemporary) dir.Write("ViziRida.dat.new", "2\r\n2\r\n2\r\n2\r\n2\r\n");
-        dir.Write("Bank.dat.tmp", "half");
         store.Recover();
         EXPECT_EQ(dir.Read("Bank.dat"), c.balanceAfter);
         EXPECT_EQ(dir.Read("ViziRida.dat"), c.talliesAfter);
