@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ledger/ledger_error.h"
 
+#include <system_error>
+
 namespace ledger {
 
 const char* KindName(ErrorKind kind) noexcept {
@@ -27,6 +29,12 @@ const char* KindName(ErrorKind kind) noexcept {
 
 void ThrowLedgerError(ErrorKind kind, const std::string& detail) {
     throw LedgerError(kind, std::string(KindName(kind)) + ": " + detail);
+}
+
+void ThrowFileError(ErrorKind kind, const std::filesystem::path& file, int error) {
+    std::string detail = file.string();
+    if (error != 0) detail += ": " + std::system_category().message(error);
+    ThrowLedgerError(kind, detail);
 }
 
 }  // namespace ledger

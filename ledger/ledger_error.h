@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -35,6 +36,11 @@ private:
 // Throws LedgerError{kind} with the kind's name in front of detail:
 // (Overflow, "40000 does not fit a 16-bit integer") -> "Overflow: 40000 does not fit ..."
 [[noreturn]] void ThrowLedgerError(ErrorKind kind, const std::string& detail);
+
+// Throws LedgerError{kind} naming `file` and, unless `error` is 0, the system's reason for the
+// errno value `error`: (FileAccess, /x/Bank.dat, EACCES) ->
+// "File access error: /x/Bank.dat: Permission denied"
+[[noreturn]] void ThrowFileError(ErrorKind kind, const std::filesystem::path& file, int error);
 
 // The name that starts every message of that kind: Overflow -> "Overflow".
 [[nodiscard]] const char* KindName(ErrorKind kind) noexcept;

@@ -6,16 +6,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
-#include <vector>
 
+#include "ledger/file_descriptor.h"
+#include "ledger/file_names.h"
 #include "ledger/ledger_error.h"
 
 namespace ledger {
@@ -24,41 +23,6 @@ namespace {
 
 // A commit's temporaries sit beside the files they replace, in the protocol that Recover() knows.
 constexpr std::string_view kCommitSuffix = ".new";
-
-[[noreturn]] void ThrowFileError(ErrorKind kind, const fs::path& file, int error) {
-    std::string detail = file.string();
-    if (error != 0) detail += ": " + std::system_category().message(error);
-    ThrowLedgerError(kind, detail);
-}
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    [[nodiscard]] int Get() const { return fd_; }
-    // Closes now so that a failing close (a delayed write error) is seen.
-    int Close() {
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result;
-    }
-
-private:
-    int fd_;
-};
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-    auto lower = [](char c) {
-        return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](char x, char y) { return lower(x) == lower(y); });
-}
 
 bool Exists(const fs::path& file) {
     struct stat info {};
@@ -100,30 +64,6 @@ private:
     FileDescriptor fd_;
     std::array<char, 4096> buffer_{};
 };
-
-// Where a write really goes: `shown` is the ledger's name for the file (used in messages), `real`
-// the file that is replaced, behind any symbolic link, so the link itself is kept.
-struct WriteTarget {
-    fs::path shown;
-    fs::path real;
-    fs::path Temporary(std::string_view suffix) const {
-        return fs::path(real.string() + std::string(suffix));
-    }
-};
-
-WriteTarget TargetFor(const fs::path& shown) {
-    WriteTarget target{shown, shown};
-    // The links are followed by hand: weakly_canonical stops at a dangling link, and the rename
-    // would then replace the link itself with a plain file.
-    std::error_code error;
-    for (int hops = 0; fs::is_symlink(fs::symlink_status(target.real, error)); ++hops) {
-        if (hops == 40) ThrowFileError(ErrorKind::FileAccess, shown, ELOOP);
-        const fs::path next = fs::read_symlink(target.real, error);
-        if (error) ThrowFileError(ErrorKind::FileAccess, shown, error.value());
-        target.real = next.is_absolute() ? next : target.real.parent_path() / next;
-    }
-    return target;
-}
 
 // A file that exists but may not be written is not replaced, even though the directory would
 // allow a rename over it: the user made it read-only for a reason. Returns the permission bits
@@ -181,36 +121,21 @@ LedgerStore::LedgerStore(const fs::path& directory)
         directory_ = directory_.parent_path();
 }
 
-fs::path LedgerStore::Resolve(const char* name) const {
-    fs::path exact = directory_ / name;
-    if (Exists(exact)) return exact;
-    // Another spelling of the same name (BANK.DAT from another system) is the same file. With
-    // several, the first in byte order is taken so the choice does not depend on the listing.
-    std::vector<fs::path> matches;
-    std::error_code error;
-    for (fs::directory_iterator it(directory_, error), end; !error && it != end;
-         it.increment(error)) {
-        if (EqualIgnoringCase(it->path().filename().string(), name)) matches.push_back(it->path());
-    }
-    if (matches.empty()) return exact;
-    return *std::min_element(matches.begin(), matches.end());
-}
-
 float LedgerStore::ReadBalance() const {
-    const fs::path file = Resolve(kBalanceFile);
+    const fs::path file = ResolveName(directory_, kBalanceFile);
     FileSource bytes(file);
     return ParseBalance(bytes.Source(), file.string());
 }
 
 CoinTallies LedgerStore::ReadTallies() const {
-    const fs::path file = Resolve(kTalliesFile);
+    const fs::path file = ResolveName(directory_, kTalliesFile);
     FileSource bytes(file);
     return ParseTallies(bytes.Source(), file.string());
 }
 
 void LedgerStore::Commit(float balance, const CoinTallies& tallies) const {
-    const WriteTarget bank = TargetFor(Resolve(kBalanceFile));
-    const WriteTarget vizi = TargetFor(Resolve(kTalliesFile));
+    const WriteTarget bank = TargetFor(ResolveName(directory_, kBalanceFile));
+    const WriteTarget vizi = TargetFor(ResolveName(directory_, kTalliesFile));
     const std::optional<mode_t> bankMode = CheckWritable(bank);
     const std::optional<mode_t> viziMode = CheckWritable(vizi);
     const std::string bankText = BalanceFileText(balance);
@@ -238,8 +163,8 @@ void LedgerStore::Commit(float balance, const CoinTallies& tallies) const {
 }
 
 void LedgerStore::Recover() const {
-    const WriteTarget bank = TargetFor(Resolve(kBalanceFile));
-    const WriteTarget vizi = TargetFor(Resolve(kTalliesFile));
+    const WriteTarget bank = TargetFor(ResolveName(directory_, kBalanceFile));
+    const WriteTarget vizi = TargetFor(ResolveName(directory_, kTalliesFile));
     const fs::path bankTemporary = bank.Temporary(kCommitSuffix);
     const fs::path viziTemporary = vizi.Temporary(kCommitSuffix);
     bool changed = false;
@@ -258,8 +183,8 @@ void LedgerStore::Recover() const {
 }
 
 void LedgerStore::CreateIfMissing() const {
-    const fs::path bank = Resolve(kBalanceFile);
-    const fs::path vizi = Resolve(kTalliesFile);
+    const fs::path bank = ResolveName(directory_, kBalanceFile);
+    const fs::path vizi = ResolveName(directory_, kTalliesFile);
     const bool haveBank = Exists(bank), haveVizi = Exists(vizi);
     if (haveBank && haveVizi) return;
     if (!haveBank && !haveVizi) {

@@ -53,10 +53,6 @@ public:
 
     [[nodiscard]] const std::filesystem::path& Directory() const noexcept { return directory_; }
 
-    // The file a reader or writer uses for `name`: the exact spelling if it exists, else the
-    // one whose name matches without regard to case, else `name` itself in the directory.
-    [[nodiscard]] std::filesystem::path Resolve(const char* name) const;
-
 private:
     std::filesystem::path directory_;
 };

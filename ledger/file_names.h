@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// Which file a ledger name means: the spelling on disk, which may differ in letter case, and
+// for a write the file really replaced, behind any symbolic link.
+
+#include <filesystem>
+#include <string_view>
+
+namespace ledger {
+
+// The file that `name` means in `directory`: the exact spelling if it exists, else the one
+// whose name matches without regard to case (the first in byte order when there are several),
+// else `name` itself in the directory.
+//   {Bank.dat} -> Bank.dat ; {BANK.DAT} -> BANK.DAT ; {BANK.DAT, bank.dat} -> BANK.DAT ; {} ->
+//   Bank.dat
+[[nodiscard]] std::filesystem::path ResolveName(const std::filesystem::path& directory,
+                                                std::string_view name);
+
+// Where a write really goes: `shown` is the ledger's name for the file (used in messages),
+// `real` the file that is replaced, behind any symbolic link, so the link itself is kept.
+struct WriteTarget {
+    std::filesystem::path shown;
+    std::filesystem::path real;
+
+    // The temporary beside the real file: real + suffix.
+    [[nodiscard]] std::filesystem::path Temporary(std::string_view suffix) const;
+};
+
+// Follows the links from `shown` by hand. Throws FileAccess naming `shown` when a link cannot
+// be read or the chain is longer than 40.
+[[nodiscard]] WriteTarget TargetFor(const std::filesystem::path& shown);
+
+}  // namespace ledger
