@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QWidget>
 
+#include "ledger/directory_lock.h"
 #include "ledger/ledger_store.h"
 #include "platform/errors.h"
 #include "platform/services.h"

@@ -2,7 +2,6 @@
 #include "ledger/ledger_store.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -198,25 +197,6 @@ void LedgerStore::CreateIfMissing() const {
                      missing.string() + " is missing while " + present.filename().string() +
                          " exists; restore it from a copy or remove " +
                          present.filename().string() + " to start a new ledger");
-}
-
-DirectoryLock::DirectoryLock(const fs::path& directory)
-    : fd_(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (fd_ < 0) ThrowFileError(ErrorKind::FileAccess, directory, errno);
-    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
-        ::close(fd_);
-        if (error == EWOULDBLOCK) {
-            ThrowLedgerError(ErrorKind::LedgerInUse,
-                             "the ledger in " + directory.string() +
-                                 " is already open in another copy of Moneysock");
-        }
-        ThrowFileError(ErrorKind::FileAccess, directory, error);
-    }
-}
-
-DirectoryLock::~DirectoryLock() {
-    ::close(fd_);
 }
 
 }  // namespace ledger

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "ledger/directory_lock.h"
 #include "ledger/ledger_store.h"
 #include "platform/services.h"
 #include "tests/support/modal_box.h"

@@ -8,6 +8,7 @@
 #include <exception>
 #include <string>
 
+#include "ledger/directory_lock.h"
 #include "ledger/ledger_store.h"
 #include "ledger/transactions.h"
 #include "tests/support/crash_harness.h"

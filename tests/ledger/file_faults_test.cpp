@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ledger/directory_lock.h"
 #include "ledger/ledger_error.h"
 #include "ledger/ledger_store.h"
 #include "ledger/transactions.h"

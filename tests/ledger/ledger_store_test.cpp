@@ -173,12 +173,5 @@ TEST_F(LedgerStoreTest, RefusesToReplaceAReadOnlyFile) {
     });
 }
 
-TEST(DirectoryLock, RefusesASecondHolder) {
-    test_support::TempLedger dir;
-    const DirectoryLock first(dir.Directory());
-    ExpectLedgerError(ErrorKind::LedgerInUse, "already open",
-                      [&] { DirectoryLock second(dir.Directory()); });
-}
-
 }  // namespace
 }  // namespace ledger

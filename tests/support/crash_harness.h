@@ -32,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include "ledger/directory_lock.h"
 #include "ledger/ledger_store.h"
 #include "ledger/transactions.h"
 #include "tests/support/temp_ledger.h"
