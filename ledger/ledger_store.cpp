@@ -8,10 +8,10 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "ledger/durable_file.h"
 #include "ledger/file_descriptor.h"
 #include "ledger/file_names.h"
 #include "ledger/ledger_error.h"
@@ -64,60 +64,16 @@ private:
     std::array<char, 4096> buffer_{};
 };
 
-// A file that exists but may not be written is not replaced, even though the directory would
-// allow a rename over it: the user made it read-only for a reason. Returns the permission bits
-// of the file that will be replaced, none when it will be created.
-std::optional<mode_t> CheckWritable(const WriteTarget& target) {
-    struct stat info {};
-    if (::stat(target.real.c_str(), &info) != 0) return std::nullopt;
-    if (S_ISDIR(info.st_mode)) ThrowFileError(ErrorKind::FileAccess, target.shown, EISDIR);
-    if (::access(target.real.c_str(), W_OK) != 0)
-        ThrowFileError(ErrorKind::FileAccess, target.shown, errno);
-    return info.st_mode & 07777;
-}
-
-// Writes `content` to `temporary`, flushed to the disk; on failure removes it and throws a file
-// access error naming the ledger file.
-void WriteDurably(const fs::path& temporary, const WriteTarget& target,
-                  std::optional<mode_t> replacedMode, std::string_view content) {
-    auto fail = [&](int error) {
-        ::unlink(temporary.c_str());
-        ThrowFileError(ErrorKind::FileAccess, target.shown, error);
-    };
-    FileDescriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (fd.Get() < 0) ThrowFileError(ErrorKind::FileAccess, target.shown, errno);
-    // The replacement keeps the permissions of the file it replaces.
-    if (replacedMode) ::fchmod(fd.Get(), *replacedMode);
-    while (!content.empty()) {
-        const ssize_t written = ::write(fd.Get(), content.data(), content.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) fail(written < 0 ? errno : ENOSPC);
-        content.remove_prefix(static_cast<std::size_t>(written));
-    }
-    if (::fsync(fd.Get()) != 0) fail(errno);
-    if (fd.Close() != 0) fail(errno);
-}
-
-void RenameInto(const fs::path& temporary, const WriteTarget& target) {
-    if (::rename(temporary.c_str(), target.real.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        ThrowFileError(ErrorKind::FileAccess, target.shown, error);
-    }
-}
-
-void SyncDirectory(const fs::path& directory, const WriteTarget& target) {
-    FileDescriptor fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.Get() < 0 || ::fsync(fd.Get()) != 0)
-        ThrowFileError(ErrorKind::FileAccess, target.shown, errno);
-}
-
 }  // namespace
 
-LedgerStore::LedgerStore(const fs::path& directory)
-    : directory_(fs::absolute(directory).lexically_normal()) {
+LedgerStore::LedgerStore(const fs::path& directory, FileSystem& fileSystem)
+    : directory_(fs::absolute(directory).lexically_normal()), fileSystem_(&fileSystem) {
     if (directory_.has_filename() == false && directory_.has_parent_path())
         directory_ = directory_.parent_path();
+}
+
+FileReplacement LedgerStore::Replacement(const char* name) const {
+    return {*fileSystem_, TargetFor(ResolveName(directory_, name)), kCommitSuffix};
 }
 
 float LedgerStore::ReadBalance() const {
@@ -133,52 +89,54 @@ CoinTallies LedgerStore::ReadTallies() const {
 }
 
 void LedgerStore::Commit(float balance, const CoinTallies& tallies) const {
-    const WriteTarget bank = TargetFor(ResolveName(directory_, kBalanceFile));
-    const WriteTarget vizi = TargetFor(ResolveName(directory_, kTalliesFile));
-    const std::optional<mode_t> bankMode = CheckWritable(bank);
-    const std::optional<mode_t> viziMode = CheckWritable(vizi);
+    FileReplacement bank = Replacement(kBalanceFile);
+    FileReplacement vizi = Replacement(kTalliesFile);
+    bank.CheckReplaceable();
+    vizi.CheckReplaceable();
     const std::string bankText = BalanceFileText(balance);
     const std::string viziText = TalliesFileText(tallies);
     // The balance temporary is written first: while it exists, a crash leaves nothing that
     // Recover() would put in place. Only once both are complete does anything move.
-    const fs::path bankTemporary = bank.Temporary(kCommitSuffix);
-    const fs::path viziTemporary = vizi.Temporary(kCommitSuffix);
-    WriteDurably(bankTemporary, bank, bankMode, bankText);
+    bank.WriteTemporary(bankText);
     try {
-        WriteDurably(viziTemporary, vizi, viziMode, viziText);
-        RenameInto(bankTemporary, bank);
+        vizi.WriteTemporary(viziText);
+        bank.Install();
     } catch (...) {
-        ::unlink(bankTemporary.c_str());
-        ::unlink(viziTemporary.c_str());
+        DiscardTemporaries(bank, vizi);
         throw;
     }
     // From here the balance is in place: if the second rename fails, its temporary stays for
     // Recover() to complete the commit.
-    if (::rename(viziTemporary.c_str(), vizi.real.c_str()) != 0)
-        ThrowFileError(ErrorKind::FileAccess, vizi.shown, errno);
-    SyncDirectory(bank.real.parent_path(), bank);
-    if (vizi.real.parent_path() != bank.real.parent_path())
-        SyncDirectory(vizi.real.parent_path(), vizi);
+    vizi.Install();
+    bank.SyncDirectory();
+    if (vizi.Target().real.parent_path() != bank.Target().real.parent_path()) vizi.SyncDirectory();
 }
 
 void LedgerStore::Recover() const {
-    const WriteTarget bank = TargetFor(ResolveName(directory_, kBalanceFile));
-    const WriteTarget vizi = TargetFor(ResolveName(directory_, kTalliesFile));
-    const fs::path bankTemporary = bank.Temporary(kCommitSuffix);
-    const fs::path viziTemporary = vizi.Temporary(kCommitSuffix);
+    const FileReplacement bank = Replacement(kBalanceFile);
+    const FileReplacement vizi = Replacement(kTalliesFile);
     bool changed = false;
-    if (Exists(bankTemporary)) {
+    if (bank.TemporaryExists()) {
         // Interrupted before its first rename: nothing has moved, so the commit is dropped.
-        ::unlink(bankTemporary.c_str());
-        ::unlink(viziTemporary.c_str());
+        DiscardTemporaries(bank, vizi);
         changed = true;
-    } else if (Exists(viziTemporary)) {
+    } else if (vizi.TemporaryExists()) {
         // Interrupted between the renames: the balance is new, the complete tallies follow it.
-        if (::rename(viziTemporary.c_str(), vizi.real.c_str()) != 0)
-            ThrowFileError(ErrorKind::FileAccess, vizi.shown, errno);
+        vizi.Install();
         changed = true;
     }
-    if (changed) SyncDirectory(vizi.real.parent_path(), vizi);
+    if (changed) vizi.SyncDirectory();
+}
+
+void LedgerStore::DiscardTemporaries(const FileReplacement& bank, const FileReplacement& vizi) {
+    try {
+        bank.RemoveTemporary();
+    } catch (const LedgerError&) {
+    }
+    try {
+        vizi.RemoveTemporary();
+    } catch (const LedgerError&) {
+    }
 }
 
 void LedgerStore::CreateIfMissing() const {

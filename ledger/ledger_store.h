@@ -1,21 +1,30 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// The two ledger files and the only way in or out of them.
+// The savings ledger: its two files, the transactions on them, and the number and money
+// conversions every window uses. The flow through the folder, from a window's Add:
+//
+//   transactions     Deposit/Withdraw: ReadTallies, the arithmetic in MixedValue (mixed_value,
+//                    number_parsing, number_text), then Commit; LoadBalance at start-up
+//   ledger_store     LedgerStore: the reads, the two-file Commit and the Recover() that
+//                    finishes or discards a commit a crash interrupted, so the files stay in step
+//   file_format      bytes <-> balance and CoinTallies, no file system (the fields, CR LF)
+//   file_names       which file a name means (letter case, symbolic links)
+//   durable_file     one file replaced through a synced temporary and a rename, every change to
+//                    the disk through the FileSystem seam (file_system, posix_file_system)
+//   directory_lock   one copy of the program per ledger directory
+//   interest         the compound interest of the calculator window, apart from the files
 //
 //   Bank.dat       one line: the balance, a single, at most 7 significant digits, CR LF
 //   ViziRida.dat   five lines: dollars, half-dollars, quarters, dimes (15 digits each) and the
 //                  nickel count (a 16-bit integer), each followed by CR LF
-//
-// The files are only ever written together: Commit() replaces both atomically and durably
-// (temporary files beside them, fsync, rename, directory fsync), and Recover() finishes or
-// discards a commit that a crash interrupted, so the two files are always in step.
-// File names are matched without regard to letter case; new files get the canonical spelling.
 
 #include <cstdint>
 #include <filesystem>
 
+#include "ledger/durable_file.h"
 #include "ledger/file_format.h"
+#include "ledger/file_system.h"
 
 namespace ledger {
 
@@ -24,8 +33,10 @@ inline constexpr const char* kTalliesFile = "ViziRida.dat";
 
 class LedgerStore {
 public:
-    // The ledger in `directory` (made absolute, so messages name full paths).
-    explicit LedgerStore(const std::filesystem::path& directory);
+    // The ledger in `directory` (made absolute, so messages name full paths), changed through
+    // `fileSystem`.
+    explicit LedgerStore(const std::filesystem::path& directory,
+                         FileSystem& fileSystem = PosixFileSystem());
 
     // The first field of Bank.dat as the nearest single; a field without a number gives 0.
     // Throws FileNotFound, ReadPastEnd (no field), Overflow (beyond the single range),
@@ -54,7 +65,11 @@ public:
     [[nodiscard]] const std::filesystem::path& Directory() const noexcept { return directory_; }
 
 private:
+    [[nodiscard]] FileReplacement Replacement(const char* name) const;
+    static void DiscardTemporaries(const FileReplacement& bank, const FileReplacement& vizi);
+
     std::filesystem::path directory_;
+    FileSystem* fileSystem_;
 };
 
 }  // namespace ledger
