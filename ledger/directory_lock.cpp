@@ -3,22 +3,53 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <string>
 
+#include "ledger/file_names.h"
 #include "ledger/ledger_error.h"
 
 namespace ledger {
 namespace fs = std::filesystem;
 
-DirectoryLock::DirectoryLock(const fs::path& directory)
-    : fd_(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (fd_ < 0) ThrowFileError(ErrorKind::FileAccess, directory, errno);
-    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+DirectoryLock::DirectoryLock(const fs::path& directory) {
+    try {
+        // The start directory first: a second copy must not even look behind its links.
+        Lock(directory);
+        for (const char* name : {kBalanceFile, kTalliesFile})
+            Lock(TargetFor(ResolveName(directory, name)).real.parent_path());
+    } catch (...) {
+        for (const int fd : fds_) ::close(fd);
+        throw;
+    }
+}
+
+DirectoryLock::~DirectoryLock() {
+    for (const int fd : fds_) ::close(fd);
+}
+
+void DirectoryLock::Lock(const fs::path& directory) {
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) ThrowFileError(ErrorKind::FileAccess, directory, errno);
+    // The same directory under another name is locked once; a second flock on it through
+    // another descriptor would refuse this very copy.
+    struct stat info {};
+    if (::fstat(fd, &info) == 0) {
+        for (const int held : fds_) {
+            struct stat other {};
+            if (::fstat(held, &other) == 0 && other.st_dev == info.st_dev &&
+                other.st_ino == info.st_ino) {
+                ::close(fd);
+                return;
+            }
+        }
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
-        ::close(fd_);
+        ::close(fd);
         if (error == EWOULDBLOCK) {
             ThrowLedgerError(ErrorKind::LedgerInUse,
                              "the ledger in " + directory.string() +
@@ -26,10 +57,7 @@ DirectoryLock::DirectoryLock(const fs::path& directory)
         }
         ThrowFileError(ErrorKind::FileAccess, directory, error);
     }
-}
-
-DirectoryLock::~DirectoryLock() {
-    ::close(fd_);
+    fds_.push_back(fd);
 }
 
 }  // namespace ledger

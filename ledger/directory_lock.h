@@ -2,12 +2,15 @@
 #pragma once
 
 #include <filesystem>
+#include <vector>
 
 namespace ledger {
 
-// An exclusive advisory lock (flock) on the ledger directory itself, held for the life of the
-// object, so a second copy of the program in the same directory is refused. Throws
-// LedgerInUse when another process holds it, FileAccess when the directory cannot be opened.
+// Exclusive advisory locks (flock) on the ledger directory and on every directory that holds
+// a ledger file behind a symbolic link, held for the life of the object: a second copy of the
+// program is refused in the same directory, and also in another one whose files lead to the
+// same place. Throws LedgerInUse when another process holds one of them, FileAccess when a
+// directory cannot be opened or a link may not be followed (see TargetFor).
 class DirectoryLock {
 public:
     explicit DirectoryLock(const std::filesystem::path& directory);
@@ -16,7 +19,9 @@ public:
     DirectoryLock& operator=(const DirectoryLock&) = delete;
 
 private:
-    int fd_ = -1;
+    void Lock(const std::filesystem::path& directory);
+
+    std::vector<int> fds_;
 };
 
 }  // namespace ledger

@@ -6,11 +6,37 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <fstream>
+#include <string>
 #include <utility>
 
 #include "ledger/ledger_error.h"
 
 namespace ledger {
+namespace {
+
+// What open(2) with mode 0666 would give a new file: the umask read from /proc, since umask(2)
+// can only be read by changing it, for every thread of the process at once.
+mode_t NewFileMode() {
+    mode_t mask = S_IWGRP | S_IWOTH;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("Umask:")) {
+            const std::string_view digits = std::string_view(line).substr(6);
+            const std::size_t first = digits.find_first_not_of(" \t");
+            if (first == std::string_view::npos) break;
+            unsigned value = 0;
+            const auto [end, error] =
+                std::from_chars(digits.data() + first, digits.data() + digits.size(), value, 8);
+            if (error == std::errc()) mask = static_cast<mode_t>(value & 0777);
+            break;
+        }
+    }
+    return static_cast<mode_t>(0666 & ~mask);
+}
+
+}  // namespace
 
 FileReplacement::FileReplacement(FileSystem& fileSystem, WriteTarget target,
                                  std::string_view suffix)
@@ -25,15 +51,22 @@ void FileReplacement::CheckReplaceable() {
 }
 
 void FileReplacement::WriteTemporary(std::string_view content) const {
-    const int fd = fileSystem_->Open(temporary_, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // Created afresh and never through a link: a link planted under the temporary's name must
+    // not send the new balance to its target. Only the user may read it until it has its
+    // final mode.
+    const int fd = fileSystem_->Open(
+        temporary_, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (fd < 0) Fail(-fd);
     auto fail = [&](long error) {
         (void)fileSystem_->Close(fd);
         (void)fileSystem_->Unlink(temporary_);
         Fail(static_cast<int>(-error));
     };
-    // The replacement keeps the permissions of the file it replaces.
-    if (mode_) (void)fileSystem_->ChangeMode(fd, *mode_);
+    // The replacement keeps the permissions of the file it replaces; a new file gets those
+    // that the user's umask gives.
+    if (const int changed = fileSystem_->ChangeMode(fd, mode_ ? *mode_ : NewFileMode());
+        changed != 0)
+        fail(changed);
     while (!content.empty()) {
         const long written = fileSystem_->Write(fd, content);
         if (written == -EINTR) continue;

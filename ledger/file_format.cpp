@@ -27,8 +27,11 @@ public:
     Field Next() {
         std::optional<char> c = Peek();
         if (!c && !afterComma_) ThrowLedgerError(ErrorKind::ReadPastEnd, file_);
+        // The bytes passed over are bounded like a field, so that a file of a gigabyte of
+        // blanks is refused after its first few kilobytes instead of read to its end.
+        std::size_t skipped = 0;
         while (c && (*c == ' ' || *c == '\t')) {
-            Take();
+            Skip(skipped, "blanks before a field");
             c = Peek();
         }
         Field field;
@@ -37,7 +40,8 @@ public:
             field.quoted = true;
             while ((c = Peek()) && *c != '"') Append(field, Take());
             if (c) Take();
-            while ((c = Peek()) && !IsDelimiter(*c)) Take();  // anything after the quote
+            skipped = 0;
+            while ((c = Peek()) && !IsDelimiter(*c)) Skip(skipped, "text after a closing quote");
         } else {
             while ((c = Peek()) && !IsDelimiter(*c)) Append(field, Take());
             field.text.erase(field.text.find_last_not_of(" \t") + 1);
@@ -65,6 +69,16 @@ private:
                 file_ + ": a field is longer than " + std::to_string(kMaxField) + " characters");
         }
         field.text += c;
+    }
+
+    void Skip(std::size_t& skipped, const char* what) {
+        if (skipped == kMaxField) {
+            ThrowLedgerError(ErrorKind::BadFileFormat, file_ + ": " + what + " run longer than " +
+                                                           std::to_string(kMaxField) +
+                                                           " characters");
+        }
+        ++skipped;
+        Take();
     }
 
     std::optional<char> Peek() {

@@ -31,7 +31,8 @@ struct CoinTallies {
     friend bool operator==(const CoinTallies&, const CoinTallies&) = default;
 };
 
-// No value the program writes comes near this; a longer field is not a ledger file's.
+// No value the program writes comes near this; a longer field is not a ledger file's. The
+// blanks before a field and any text after a closing quote are bounded the same way.
 inline constexpr std::size_t kMaxField = 4096;
 
 // Hands over the next piece of a file on each call, an empty piece at its end. It may throw
@@ -40,7 +41,8 @@ using ByteSource = std::function<std::string_view()>;
 
 // The first field as the nearest single; a field without a number gives 0. `file` names the
 // file in messages. Throws ReadPastEnd (no field), Overflow (beyond the single range),
-// BadFileFormat (a field longer than kMaxField).
+// BadFileFormat (a field, the blanks before it or the text after its closing quote longer than
+// kMaxField).
 //   "12.64\r\n" -> 12.64f ; "-5.551115E-17" -> -5.551115e-17f ; "abc" -> 0
 [[nodiscard]] float ParseBalance(const ByteSource& source, const std::string& file);
 [[nodiscard]] float ParseBalance(std::string_view bytes, const std::string& file);

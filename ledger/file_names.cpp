@@ -2,6 +2,7 @@
 #include "ledger/file_names.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -47,15 +48,28 @@ fs::path WriteTarget::Temporary(std::string_view suffix) const {
 
 WriteTarget TargetFor(const fs::path& shown) {
     WriteTarget target{shown, shown};
-    // The links are followed by hand: weakly_canonical stops at a dangling link, and the rename
-    // would then replace the link itself with a plain file.
     std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(shown, error))) return target;
+    // A link is replaced through, never over: the rename goes to the file behind it. That file
+    // is written by whoever runs the program, so it must be one of theirs. Root may write any
+    // file, so as root no link is followed at all: a link to /etc/passwd must not replace it.
+    auto refuse = [&](const std::string& why) {
+        ThrowLedgerError(ErrorKind::FileAccess, shown.string() + " is a symbolic link to " +
+                                                    target.real.string() + ", " + why);
+    };
+    const uid_t user = ::geteuid();
+    // Followed by hand: weakly_canonical stops at a dangling link.
     for (int hops = 0; fs::is_symlink(fs::symlink_status(target.real, error)); ++hops) {
         if (hops == 40) ThrowFileError(ErrorKind::FileAccess, shown, ELOOP);
         const fs::path next = fs::read_symlink(target.real, error);
         if (error) ThrowFileError(ErrorKind::FileAccess, shown, error.value());
         target.real = next.is_absolute() ? next : target.real.parent_path() / next;
+        if (user == 0) refuse("and Moneysock run as root follows no link");
     }
+    struct stat info {};
+    if (::lstat(target.real.c_str(), &info) != 0) refuse("which does not exist");
+    if (!S_ISREG(info.st_mode)) refuse("which is not a regular file");
+    if (info.st_uid != user) refuse("which belongs to another user");
     return target;
 }
 

@@ -9,6 +9,9 @@
 
 namespace ledger {
 
+inline constexpr const char* kBalanceFile = "Bank.dat";
+inline constexpr const char* kTalliesFile = "ViziRida.dat";
+
 // The file that `name` means in `directory`: the exact spelling if it exists, else the one
 // whose name matches without regard to case (the first in byte order when there are several),
 // else `name` itself in the directory.
@@ -27,8 +30,14 @@ struct WriteTarget {
     [[nodiscard]] std::filesystem::path Temporary(std::string_view suffix) const;
 };
 
-// Follows the links from `shown` by hand. Throws FileAccess naming `shown` when a link cannot
-// be read or the chain is longer than 40.
+// The file a write of `shown` replaces: `shown` itself, or the file at the end of its chain of
+// symbolic links when that is a regular file of the user running the program. Throws
+// FileAccess naming the link and its target for any other link, and for every link when the
+// program runs as root; naming `shown` when a link cannot be read or the chain is longer
+// than 40.
+//   Bank.dat -> Bank.dat ; Bank.dat@ -> kept/balance (the user's) -> kept/balance
+//   Bank.dat@ -> /etc/passwd -> throws "... is a symbolic link to /etc/passwd, which belongs
+//   to another user" (as root: "..., and Moneysock run as root follows no link")
 [[nodiscard]] WriteTarget TargetFor(const std::filesystem::path& shown);
 
 }  // namespace ledger

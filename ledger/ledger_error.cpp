@@ -23,6 +23,8 @@ const char* KindName(ErrorKind kind) noexcept {
             return "Ledger already open";
         case ErrorKind::DamagedLedger:
             return "Damaged ledger";
+        case ErrorKind::Unconfirmed:
+            return "Not confirmed on disk";
     }
     return "Error";
 }

@@ -18,6 +18,7 @@ enum class ErrorKind {
     BadFileFormat,  // a ledger file holds a field too long to be a value the program wrote
     LedgerInUse,    // another copy of the program holds the ledger directory
     DamagedLedger,  // one of the two ledger files exists without the other
+    Unconfirmed,    // a commit reached the files, but the disk did not confirm it
 };
 
 // The one error type of the core. what() is the text the user reads: it names the kind and,

@@ -88,54 +88,109 @@ CoinTallies LedgerStore::ReadTallies() const {
     return ParseTallies(bytes.Source(), file.string());
 }
 
-void LedgerStore::Commit(float balance, const CoinTallies& tallies) const {
+// Why the commit and the recovery are safe, and why each directory sync is needed.
+//
+// The files are in step when Bank.dat and ViziRida.dat are both old or both new. Recovery sees
+// only which temporaries exist, so each mix of them that a crash can leave must say one thing:
+//
+//   Bank.dat.new present            the balance had not moved: drop the commit
+//   only ViziRida.dat.new present   the balance had moved: rename the tallies into place
+//
+// The weakest model a file system is held to here: a file's data is on disk only once fsync
+// has returned for it (until then a crash may lose it or leave zeros), and a creation, rename
+// or removal in a directory only once that directory has been synced; until then any of them
+// may persist without the others, in any order. So every "must be on disk before" below costs
+// one directory sync between the two operations, and no two of them can share one:
+//
+//   1 create Bank.dat.new, write, fsync     the mark, its content on disk
+//   2 sync the directory                    else ViziRida.dat.new alone could persist while the
+//                                           balance is old, and recovery would install it
+//   3 create ViziRida.dat.new, write, fsync
+//   4 sync the directory                    else the balance rename could persist without the
+//                                           tally temporary, and the new counts would be lost
+//   5 rename Bank.dat.new -> Bank.dat       the commit point
+//   6 sync the directory                    else the tally rename could persist alone, beside the
+//                                           mark, and recovery would drop a half-installed pair
+//   7 rename ViziRida.dat.new -> ViziRida.dat
+//   8 sync the directory                    else the next commit's mark could persist before
+//                                           this rename, and its recovery would drop the tallies
+//
+// With both data fsyncs that is six syncs, against three for a file system that keeps its
+// directory operations in order (ext4, XFS); a directory sync right after a file's fsync is
+// cheap, as that fsync has already committed the journal. Once step 6 has returned the commit
+// survives any crash: a deposit that returned was saved.
+//
+// Recovery removes the tally temporary first and syncs before it removes the mark, so that a
+// second crash cannot leave the tally temporary alone. The removal of the mark needs no sync of
+// its own: a mark left alone on disk only says "drop" again, and the next commit's first sync
+// covers it. Installing the tallies, recovery syncs the balance's directory first, since the
+// balance rename it completes may be this process's own, from a commit whose later syncs
+// failed, and afterwards, for the same reason as step 8.
+void LedgerStore::Commit(float balance, const CoinTallies& tallies,
+                         const std::function<void()>& balanceInPlace) const {
     FileReplacement bank = Replacement(kBalanceFile);
     FileReplacement vizi = Replacement(kTalliesFile);
     bank.CheckReplaceable();
     vizi.CheckReplaceable();
     const std::string bankText = BalanceFileText(balance);
     const std::string viziText = TalliesFileText(tallies);
-    // The balance temporary is written first: while it exists, a crash leaves nothing that
-    // Recover() would put in place. Only once both are complete does anything move.
-    bank.WriteTemporary(bankText);
+    // A temporary left over (planted, or from a commit whose clean-up failed) is finished or
+    // discarded first: the temporaries are only ever created afresh.
+    RecoverTemporaries(bank, vizi);
     try {
+        bank.WriteTemporary(bankText);
+        bank.SyncDirectory();
         vizi.WriteTemporary(viziText);
+        vizi.SyncDirectory();
         bank.Install();
     } catch (...) {
-        DiscardTemporaries(bank, vizi);
+        AbandonCommit(bank, vizi);
         throw;
     }
-    // From here the balance is in place: if the second rename fails, its temporary stays for
-    // Recover() to complete the commit.
-    vizi.Install();
-    bank.SyncDirectory();
-    if (vizi.Target().real.parent_path() != bank.Target().real.parent_path()) vizi.SyncDirectory();
+    if (balanceInPlace) balanceInPlace();
+    // From here the commit is decided. A failure leaves at most the tally temporary, for the
+    // next recovery to install; the user learns that the change is in the files but was not
+    // confirmed on disk.
+    try {
+        bank.SyncDirectory();
+        vizi.Install();
+        vizi.SyncDirectory();
+    } catch (const LedgerError& error) {
+        // The file and the system's reason, without the kind in front.
+        const std::string detail =
+            std::string(error.what()).substr(std::strlen(KindName(error.Kind())) + 2);
+        ThrowLedgerError(ErrorKind::Unconfirmed,
+                         detail +
+                             "; the change is in the files, but the disk could not "
+                             "confirm that it is saved");
+    }
 }
 
 void LedgerStore::Recover() const {
-    const FileReplacement bank = Replacement(kBalanceFile);
-    const FileReplacement vizi = Replacement(kTalliesFile);
-    bool changed = false;
-    if (bank.TemporaryExists()) {
-        // Interrupted before its first rename: nothing has moved, so the commit is dropped.
-        DiscardTemporaries(bank, vizi);
-        changed = true;
-    } else if (vizi.TemporaryExists()) {
-        // Interrupted between the renames: the balance is new, the complete tallies follow it.
-        vizi.Install();
-        changed = true;
-    }
-    if (changed) vizi.SyncDirectory();
+    RecoverTemporaries(Replacement(kBalanceFile), Replacement(kTalliesFile));
 }
 
-void LedgerStore::DiscardTemporaries(const FileReplacement& bank, const FileReplacement& vizi) {
-    try {
+void LedgerStore::RecoverTemporaries(const FileReplacement& bank, const FileReplacement& vizi) {
+    if (bank.TemporaryExists()) {
+        // Interrupted before its balance rename: nothing has moved, so the commit is dropped.
+        vizi.RemoveTemporary();
+        vizi.SyncDirectory();
         bank.RemoveTemporary();
-    } catch (const LedgerError&) {
+    } else if (vizi.TemporaryExists()) {
+        // Interrupted after it: the balance is new, the complete tallies follow it.
+        bank.SyncDirectory();
+        vizi.Install();
+        vizi.SyncDirectory();
     }
+}
+
+void LedgerStore::AbandonCommit(const FileReplacement& bank, const FileReplacement& vizi) noexcept {
     try {
         vizi.RemoveTemporary();
+        vizi.SyncDirectory();
+        bank.RemoveTemporary();
     } catch (const LedgerError&) {
+        // The balance temporary stays: the next recovery reads it as "drop the rest".
     }
 }
 

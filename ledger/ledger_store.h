@@ -21,15 +21,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 
 #include "ledger/durable_file.h"
 #include "ledger/file_format.h"
 #include "ledger/file_system.h"
 
 namespace ledger {
-
-inline constexpr const char* kBalanceFile = "Bank.dat";
-inline constexpr const char* kTalliesFile = "ViziRida.dat";
 
 class LedgerStore {
 public:
@@ -48,14 +46,18 @@ public:
     // FileAccess. "3,0,12,-2,7" reads like five lines; "\"4\"" is Text("4"); "" is empty.
     [[nodiscard]] CoinTallies ReadTallies() const;
 
-    // Both files as one change (the balance as BalanceFileText, the counts as TalliesFileText):
-    // both temporaries written and synced, then Bank.dat renamed into
-    // place, then ViziRida.dat, then the directory synced. If this throws before the first
-    // rename, neither file has changed.
-    void Commit(float balance, const CoinTallies& tallies) const;
+    // Both files as one change (the balance as BalanceFileText, the counts as TalliesFileText),
+    // safe against a crash at any point. A read-only existing file is not replaced: throws
+    // FileAccess. If this throws anything but Unconfirmed, neither file has changed.
+    // `balanceInPlace` runs the moment Bank.dat holds the new balance, before the syncs that
+    // confirm the commit; a failure in those throws Unconfirmed, and the files then hold the
+    // new pair (or, until the next recovery, the new balance and the tally temporary).
+    void Commit(float balance, const CoinTallies& tallies,
+                const std::function<void()>& balanceInPlace = {}) const;
 
-    // Run when the ledger is opened: completes a commit interrupted between its two renames and
-    // discards one interrupted earlier, so that afterwards no temporary file is left.
+    // Run when the ledger is opened and before each transaction: finishes a commit interrupted
+    // after its balance rename and discards one interrupted before, so that afterwards no
+    // temporary file is left.
     void Recover() const;
 
     // First start: when neither file exists, creates both (balance 0, five counts 0) through
@@ -66,7 +68,8 @@ public:
 
 private:
     [[nodiscard]] FileReplacement Replacement(const char* name) const;
-    static void DiscardTemporaries(const FileReplacement& bank, const FileReplacement& vizi);
+    static void RecoverTemporaries(const FileReplacement& bank, const FileReplacement& vizi);
+    static void AbandonCommit(const FileReplacement& bank, const FileReplacement& vizi) noexcept;
 
     std::filesystem::path directory_;
     FileSystem* fileSystem_;

@@ -63,11 +63,17 @@ NewLedger Values(Direction direction, const CoinTallies& stored, const CoinEntri
 }
 
 std::string Transact(Direction direction, const LedgerStore& store, const CoinEntries& entries,
-                     std::string_view balanceText, const RegionalSettings& regional) {
+                     std::string_view balanceText, const RegionalSettings& regional,
+                     const CaptionSink& showCaption) {
+    // A commit of this process that failed after its balance rename may have left the tally
+    // temporary: the counts are read only once it is in place.
+    store.Recover();
     const NewLedger values = Values(direction, store.ReadTallies(), entries, balanceText, regional);
-    // Both files first; the caller shows the new caption only once they hold it.
-    store.Commit(values.balance, values.tallies);
-    return FormatMoney(values.balance, MoneyPattern::Plain, regional);
+    const std::string caption = FormatMoney(values.balance, MoneyPattern::Plain, regional);
+    store.Commit(values.balance, values.tallies, [&] {
+        if (showCaption) showCaption(caption);
+    });
+    return caption;
 }
 
 }  // namespace
@@ -83,12 +89,22 @@ std::string LoadBalance(const LedgerStore& store, const RegionalSettings& region
 
 std::string Deposit(const LedgerStore& store, const CoinEntries& entries,
                     std::string_view balanceText, const RegionalSettings& regional) {
-    return Transact(Direction::In, store, entries, balanceText, regional);
+    return Transact(Direction::In, store, entries, balanceText, regional, {});
 }
 
 std::string Withdraw(const LedgerStore& store, const CoinEntries& entries,
                      std::string_view balanceText, const RegionalSettings& regional) {
-    return Transact(Direction::Out, store, entries, balanceText, regional);
+    return Transact(Direction::Out, store, entries, balanceText, regional, {});
+}
+
+void Deposit(const LedgerStore& store, const CoinEntries& entries, std::string_view balanceText,
+             const RegionalSettings& regional, const CaptionSink& showCaption) {
+    (void)Transact(Direction::In, store, entries, balanceText, regional, showCaption);
+}
+
+void Withdraw(const LedgerStore& store, const CoinEntries& entries, std::string_view balanceText,
+              const RegionalSettings& regional, const CaptionSink& showCaption) {
+    (void)Transact(Direction::Out, store, entries, balanceText, regional, showCaption);
 }
 
 }  // namespace ledger

@@ -13,11 +13,13 @@
 // Text becomes a number in text_to_number.h and a number text in number_to_text.h; MixedValue
 // builds on both. The interest calculator's sum is interest.h; every error is a LedgerError.
 //
-// A transaction starts from the balance text that the main window shows (never from Bank.dat)
-// and from the counts in ViziRida.dat, works out every new value first, writes both files as one
-// commit, and only then hands back the new caption. When anything throws, the caller keeps its
-// caption and both files are as they were.
+// A transaction first finishes or discards any commit left unfinished, then starts from the
+// balance text that the main window shows (never from Bank.dat) and from the counts in
+// ViziRida.dat, works out every new value first, writes both files as one commit, and hands
+// back the new caption once Bank.dat holds the new balance. When it throws before that, the
+// caller keeps its caption and both files are as they were.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -62,5 +64,15 @@ struct NewLedger {
 // The same with subtraction: "$16.19" - the coins above -> "$12.34", counts 10,4,0,5,20.
 [[nodiscard]] std::string Withdraw(const LedgerStore& store, const CoinEntries& entries,
                                    std::string_view balanceText, const RegionalSettings& regional);
+
+// As above, handing the new caption to `showCaption` the moment Bank.dat holds the new balance.
+// A failure after that moment (ErrorKind::Unconfirmed: the disk did not confirm the commit)
+// still throws, but the caption shown is already the one the files hold, and the next
+// transaction starts from it.
+using CaptionSink = std::function<void(const std::string& caption)>;
+void Deposit(const LedgerStore& store, const CoinEntries& entries, std::string_view balanceText,
+             const RegionalSettings& regional, const CaptionSink& showCaption);
+void Withdraw(const LedgerStore& store, const CoinEntries& entries, std::string_view balanceText,
+              const RegionalSettings& regional, const CaptionSink& showCaption);
 
 }  // namespace ledger

@@ -84,16 +84,20 @@ int RunInChild(const std::function<void()>& body) {
 }
 
 // Root ignores permission bits, so a case about permissions drops to the unprivileged user
-// "nobody" first, after handing it the ledger directory. Run directly when not root.
-void BecomeUnprivileged(const fs::path& directory) {
+// "nobody" first, after handing it the ledger directory (and another one). Run directly when
+// not root.
+void BecomeUnprivileged(const fs::path& directory, const fs::path& another = {}) {
     if (::geteuid() != 0) return;
     const uid_t nobody = 65534;
-    for (const auto& entry : fs::recursive_directory_iterator(directory)) {
-        if (::lchown(entry.path().c_str(), nobody, nobody) != 0)
-            ADD_FAILURE() << "cannot hand " << entry.path() << " to nobody";
+    for (const fs::path& handed : {directory, another}) {
+        if (handed.empty()) continue;
+        for (const auto& entry : fs::recursive_directory_iterator(handed)) {
+            if (::lchown(entry.path().c_str(), nobody, nobody) != 0)
+                ADD_FAILURE() << "cannot hand " << entry.path() << " to nobody";
+        }
+        if (::chown(handed.c_str(), nobody, nobody) != 0)
+            ADD_FAILURE() << "cannot hand " << handed << " to nobody";
     }
-    if (::chown(directory.c_str(), nobody, nobody) != 0)
-        ADD_FAILURE() << "cannot hand " << directory << " to nobody";
     if (::setgroups(0, nullptr) != 0 || ::setresgid(nobody, nobody, nobody) != 0 ||
         ::setresuid(nobody, nobody, nobody) != 0) {
         ADD_FAILURE() << "cannot drop to nobody: " << std::strerror(errno);
@@ -299,6 +303,10 @@ TEST_F(FileFaultsTest, ADirectoryNamedLikeALedgerFileIsReportedAndKept) {
     }
 }
 
+// --- symbolic links ------------------------------------------------------------------------
+// Links are followed only to a regular file of the user running the program, and never by
+// root, so every case that follows one runs as the unprivileged user.
+
 TEST_F(FileFaultsTest, LinkedLedgerFilesKeepTheirLinksAndTheFilesBehindThemAreReplaced) {
     // Both files kept elsewhere, in another directory, and linked into the ledger directory.
     fs::create_directory(dir.Path("kept"));
@@ -306,8 +314,14 @@ TEST_F(FileFaultsTest, LinkedLedgerFilesKeepTheirLinksAndTheFilesBehindThemAreRe
     fs::rename(dir.Path("ViziRida.dat"), dir.Path("kept/coins"));
     fs::create_symlink("kept/balance", dir.Path("Bank.dat"));
     fs::create_symlink(dir.Path("kept/coins"), dir.Path("ViziRida.dat"));  // an absolute one
-    EXPECT_EQ(LoadBalance(store, {}), "$12.34");
-    EXPECT_EQ(DepositOnce(store), "$16.19");
+    const int status = RunInChild([&] {
+        BecomeUnprivileged(dir.Directory());
+        const DirectoryLock lock(dir.Directory());
+        store.Recover();
+        EXPECT_EQ(LoadBalance(store, {}), "$12.34");
+        EXPECT_EQ(DepositOnce(store), "$16.19");
+    });
+    EXPECT_EQ(status, 0);
     EXPECT_TRUE(fs::is_symlink(dir.Path("Bank.dat")));
     EXPECT_TRUE(fs::is_symlink(dir.Path("ViziRida.dat")));
     EXPECT_EQ(dir.Read("kept/balance"), kBalanceAfter);
@@ -316,49 +330,90 @@ TEST_F(FileFaultsTest, LinkedLedgerFilesKeepTheirLinksAndTheFilesBehindThemAreRe
     EXPECT_EQ(ListingOf(dir.Path("kept")), "balance coins");
 }
 
-// Links that lead nowhere. Whatever the outcome, the link stays a link.
-struct BrokenLinkCase {
+// Links that lead to no file of the user's. Reading through them is harmless and keeps its
+// outcome; a deposit is refused, naming the link and where it leads, and changes nothing.
+struct RefusedLinkCase {
     const char* name;
-    const char* target;
-    const char* loadReason;     // why the start-up load fails
-    const char* depositReason;  // why the deposit fails; empty when it succeeds
+    const char* target;      // relative to the ledger directory; "@other" is another user's file
+    const char* loadReason;  // why the start-up load fails; empty when it succeeds
+    const char* depositReason;
 };
 
-constexpr BrokenLinkCase kBrokenLinkCases[] = {
-    // The file behind the link is created where the link says.
-    {"a link to a missing file", "balance", "File not found", ""},
-    {"a link into a missing directory", "gone/balance", "File not found",
-     "No such file or directory"},
+constexpr RefusedLinkCase kRefusedLinkCases[] = {
+    {"a link to a missing file", "balance", "File not found", "which does not exist"},
+    {"a link into a missing directory", "gone/balance", "File not found", "which does not exist"},
     {"a link to itself", "Bank.dat", "Too many levels of symbolic links",
      "Too many levels of symbolic links"},
+    {"a link to a directory", "kept", "Is a directory", "which is not a regular file"},
+    // Before, the rename made the file the user's: its owner lost it.
+    {"a link to another user's world-writable file", "@other", "", "which belongs to another user"},
 };
 
-TEST_F(FileFaultsTest, ABrokenLinkIsReportedOrFollowedButNeverReplaced) {
-    for (const auto& c : kBrokenLinkCases) {
+TEST_F(FileFaultsTest, ALinkToAnythingButTheUsersOwnRegularFileIsRefusedForWriting) {
+    // Another user's file, in a private directory of this test that everyone may enter.
+    const test_support::TempLedger others;
+    ::chmod(others.Directory().c_str(), 0755);
+    others.Write("balance", kBalanceBefore);
+    ::chmod(others.Path("balance").c_str(), 0666);
+    for (const auto& c : kRefusedLinkCases) {
         SCOPED_TRACE(c.name);
         SetUp();
+        fs::create_directory(dir.Path("kept"));
         fs::remove(dir.Path("Bank.dat"));
-        fs::create_symlink(c.target, dir.Path("Bank.dat"));
-        ExpectLedgerError(
-            std::string_view(c.loadReason) == "File not found" ? ErrorKind::FileNotFound
-                                                               : ErrorKind::FileAccess,
-            dir.Path("Bank.dat").string(), [&] { static_cast<void>(LoadBalance(store, {})); });
-        if (*c.depositReason == '\0') {
-            EXPECT_EQ(DepositOnce(store), "$16.19");
-            EXPECT_EQ(dir.Read(c.target), kBalanceAfter);
-            EXPECT_EQ(dir.Read("ViziRida.dat"), kTalliesAfter);
-            fs::remove(dir.Path(c.target));
-        } else {
-            ExpectLedgerError(ErrorKind::FileAccess,
-                              dir.Path("Bank.dat").string() + ": " + c.depositReason,
-                              [&] { DepositOnce(store); });
-            EXPECT_EQ(dir.Read("ViziRida.dat"), kTalliesBefore);
-        }
-        EXPECT_TRUE(fs::is_symlink(dir.Path("Bank.dat")));
-        EXPECT_EQ(fs::read_symlink(dir.Path("Bank.dat")), c.target);
-        EXPECT_EQ(dir.Listing(), "Bank.dat ViziRida.dat");
+        const std::string target =
+            std::string_view(c.target) == "@other" ? others.Path("balance").string() : c.target;
+        fs::create_symlink(target, dir.Path("Bank.dat"));
+        const fs::path shownTarget =
+            fs::path(target).is_absolute() ? fs::path(target) : dir.Path(target);
+        const int status = RunInChild([&] {
+            BecomeUnprivileged(dir.Directory());
+            if (*c.loadReason == '\0') {
+                EXPECT_EQ(LoadBalance(store, {}), "$12.34");
+            } else {
+                ExpectLedgerError(std::string_view(c.loadReason) == "File not found"
+                                      ? ErrorKind::FileNotFound
+                                      : ErrorKind::FileAccess,
+                                  dir.Path("Bank.dat").string(),
+                                  [&] { static_cast<void>(LoadBalance(store, {})); });
+            }
+            const std::string message =
+                std::string_view(c.depositReason).starts_with("which")
+                    ? dir.Path("Bank.dat").string() + " is a symbolic link to " +
+                          shownTarget.string() + ", " + c.depositReason
+                    : dir.Path("Bank.dat").string() + ": " + c.depositReason;
+            ExpectLedgerError(ErrorKind::FileAccess, message, [&] { DepositOnce(store); });
+        });
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(fs::read_symlink(dir.Path("Bank.dat")), target);
+        EXPECT_EQ(dir.Read("ViziRida.dat"), kTalliesBefore);
+        EXPECT_EQ(dir.Listing(), "Bank.dat ViziRida.dat kept");
         fs::remove(dir.Path("Bank.dat"));
+        fs::remove_all(dir.Path("kept"));
     }
+    struct stat info {};
+    ASSERT_EQ(::stat(others.Path("balance").c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, ::geteuid()) << "the other user's file changed hands";
+    EXPECT_EQ(others.Read("balance"), kBalanceBefore);
+}
+
+// Root may write any file, so as root no link is followed at all: a Bank.dat linked to a
+// system file must not replace it. The file stands in for one, inside this test's directory.
+TEST_F(FileFaultsTest, AsRootNoLinkIsFollowed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root";
+    fs::create_directory(dir.Path("system"));
+    dir.Write("system/passwd", "root:x:0:0\n");
+    fs::remove(dir.Path("Bank.dat"));
+    fs::create_symlink(dir.Path("system/passwd"), dir.Path("Bank.dat"));
+    const std::string message = dir.Path("Bank.dat").string() + " is a symbolic link to " +
+                                dir.Path("system/passwd").string() +
+                                ", and Moneysock run as root follows no link";
+    ExpectLedgerError(ErrorKind::FileAccess, message, [&] { DepositOnce(store); });
+    ExpectLedgerError(ErrorKind::FileAccess, message, [&] { store.Recover(); });
+    ExpectLedgerError(ErrorKind::FileAccess, message,
+                      [&] { const DirectoryLock lock(dir.Directory()); });
+    EXPECT_EQ(dir.Read("system/passwd"), "root:x:0:0\n");
+    EXPECT_EQ(dir.Read("ViziRida.dat"), kTalliesBefore);
+    EXPECT_EQ(dir.Listing(), "Bank.dat ViziRida.dat system");
 }
 
 // --- two programs in one directory --------------------------------------------------------
@@ -398,6 +453,29 @@ TEST_F(FileFaultsTest, ASecondProgramIsRefusedWhileTheFirstsDepositsAllSurvive) 
     const DirectoryLock again(dir.Directory());
     EXPECT_EQ(LoadBalance(store, {}), "$50.84");
     EXPECT_EQ(dir.Read("ViziRida.dat"), "40\r\n4\r\n20\r\n5\r\n90\r\n");
+}
+
+// Two ledger directories whose files lead to the same files are one ledger: the second copy
+// is refused whichever directory it starts in.
+TEST(LinkedLedgers, TheDirectoryHoldingTheFilesIsLockedToo) {
+    const test_support::TempLedger real, linked;
+    real.WriteLedger("12.34", kTalliesBefore);
+    for (const char* name : {"Bank.dat", "ViziRida.dat"})
+        fs::create_symlink(real.Path(name), linked.Path(name));
+    const int status = RunInChild([&] {
+        BecomeUnprivileged(real.Directory(), linked.Directory());
+        {
+            const DirectoryLock first(linked.Directory());
+            ExpectLedgerError(ErrorKind::LedgerInUse,
+                              "the ledger in " + real.Directory().string() + " is already open",
+                              [&] { const DirectoryLock second(real.Directory()); });
+        }
+        const DirectoryLock first(real.Directory());
+        ExpectLedgerError(ErrorKind::LedgerInUse,
+                          "the ledger in " + real.Directory().string() + " is already open",
+                          [&] { const DirectoryLock second(linked.Directory()); });
+    });
+    EXPECT_EQ(status, 0);
 }
 
 }  // namespace

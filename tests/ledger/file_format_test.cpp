@@ -98,6 +98,9 @@ const TalliesReadCase kTalliesReadCases[] = {
      {Dbl(0), Dbl(0), Dbl(0), Dbl(0), 2}},
     {"a nickel field without a number", "0,0,0,0,x", {Dbl(0), Dbl(0), Dbl(0), Dbl(0), 0}},
     {"a trailing comma gives an empty last field", "1,2,3,4,", {Dbl(1), Dbl(2), Dbl(3), Dbl(4), 0}},
+    {"trailing blanks of an unquoted field are no part of it",
+     "3 \t,12 coins  ,\"x \" ,-2  ,7 \r\n",
+     {Dbl(3), MixedValue::Text("12 coins"), MixedValue::Text("x "), Dbl(-2), 7}},
 };
 
 TEST(FileFormat, ReadsTheTalliesFromTheFirstFiveFields) {
@@ -126,8 +129,42 @@ TEST(FileFormat, ReadsOnlyTheFieldsItNeeds) {
     std::string bytes = "1\r\n2\r\n3\r\n4\r\n5\r\n";
     bytes += std::string(1 << 20, '\0');
     EXPECT_EQ(ParseTallies(bytes, "ViziRida.dat").nickels, 5);
-    ExpectLedgerError(ErrorKind::BadFileFormat, "longer than",
-                      [&] { (void)ParseTallies(std::string(10000, '7'), "ViziRida.dat"); });
+}
+
+// Every run of bytes a reader passes over is bounded like a field, so that no file makes it
+// read on: the field itself, the blanks before it, the text after its closing quote.
+struct BoundCase {
+    const char* name;
+    std::string bytes;
+    bool reads;
+};
+
+TEST(FileFormat, BoundsEveryRunOfBytesItPassesOver) {
+    const std::string field(kMaxField, '7');
+    const std::string blanks(kMaxField, ' ');
+    const std::string after(kMaxField, 'x');
+    const BoundCase cases[] = {
+        {"a field of the longest length", field + ",0,0,0,0", true},
+        {"one character longer", field + "7,0,0,0,0", false},
+        {"a quoted field of the longest length", '"' + field + "\",0,0,0,0", true},
+        {"one character longer", "\"7" + field + "\",0,0,0,0", false},
+        {"the longest run of blanks before a field", blanks + "1,0,0,0,0", true},
+        {"one blank more", " " + blanks + "1,0,0,0,0", false},
+        {"the longest run of text after a closing quote", "\"1\"" + after + ",0,0,0,0", true},
+        {"one character more", "\"1\"x" + after + ",0,0,0,0", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.reads) {
+            EXPECT_NO_THROW((void)ParseTallies(c.bytes, "ViziRida.dat"));
+        } else {
+            ExpectLedgerError(ErrorKind::BadFileFormat, "ViziRida.dat: ", [&] {
+                (void)ParseTallies(c.bytes, "ViziRida.dat");
+            });
+            ExpectLedgerError(ErrorKind::BadFileFormat, "longer than 4096 characters",
+                              [&] { (void)ParseBalance(c.bytes, "Bank.dat"); });
+        }
+    }
 }
 
 struct BalanceWriteCase {

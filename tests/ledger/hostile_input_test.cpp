@@ -319,26 +319,40 @@ void WriteSparse(const std::filesystem::path& file, std::string_view head, off_t
     ::close(fd);
 }
 
+// What stands in front of the first field's end: a field, blanks before one, or text after a
+// closing quote, each a megabyte or more, and then zeros up to 100 MB.
+struct HugeFieldCase {
+    const char* name;
+    std::string head;
+};
+
 TEST_F(HostileInputTest, AHundredMegabyteFirstFieldIsRefusedAfterItsFirstFewKilobytes) {
     constexpr off_t kHundredMegabytes = 100LL * 1024 * 1024;
-    for (const char* name : {"Bank.dat", "ViziRida.dat"}) {
-        SCOPED_TRACE(name);
-        WriteSparse(dir.Path(name), Repeat(8192, '1'), kHundredMegabytes);
-        const auto before = BytesRead();
-        const auto outcome = Try<int>([&] {
-            if (std::string_view(name) == "Bank.dat")
-                static_cast<void>(store.ReadBalance());
-            else
-                static_cast<void>(store.ReadTallies());
-            return 0;
-        });
-        const auto after = BytesRead();
-        EXPECT_EQ(Describe(outcome), KindName(ErrorKind::BadFileFormat));
-        if (before && after) {
-            EXPECT_LT(*after - *before, 64 * 1024) << "it read on and on";
+    const HugeFieldCase cases[] = {
+        {"a field", Repeat(8192, '1')},
+        {"blanks before the field", Repeat(kMegabyte, ' ') + "1"},
+        {"text after a closing quote", "\"1\"" + Repeat(kMegabyte, 'x')},
+    };
+    for (const auto& c : cases) {
+        for (const char* name : {"Bank.dat", "ViziRida.dat"}) {
+            SCOPED_TRACE(std::string(c.name) + " in " + name);
+            WriteSparse(dir.Path(name), c.head, kHundredMegabytes);
+            const auto before = BytesRead();
+            const auto outcome = Try<int>([&] {
+                if (std::string_view(name) == "Bank.dat")
+                    static_cast<void>(store.ReadBalance());
+                else
+                    static_cast<void>(store.ReadTallies());
+                return 0;
+            });
+            const auto after = BytesRead();
+            EXPECT_EQ(Describe(outcome), KindName(ErrorKind::BadFileFormat));
+            if (before && after) {
+                EXPECT_LT(*after - *before, 64 * 1024) << "it read on and on";
+            }
+            EXPECT_EQ(std::filesystem::file_size(dir.Path(name)), kHundredMegabytes);
+            WriteWorkedLedger();
         }
-        EXPECT_EQ(std::filesystem::file_size(dir.Path(name)), kHundredMegabytes);
-        WriteWorkedLedger();
     }
 }
 

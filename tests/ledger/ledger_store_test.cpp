@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ledger/ledger_store.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,6 +13,7 @@
 
 #include "ledger/number_to_text.h"
 #include "tests/support/expect_ledger_error.h"
+#include "tests/support/recording_file_system.h"
 #include "tests/support/temp_ledger.h"
 
 namespace ledger {
@@ -125,18 +127,6 @@ TEST_F(LedgerStoreTest, CreatesAFreshLedgerOnlyWhenBothFilesAreMissing) {
     EXPECT_EQ(dir.Listing(), "Bank.dat");
 }
 
-TEST_F(LedgerStoreTest, ReplacesTheFileBehindASymbolicLink) {
-    dir.WriteLedger("1", "1,1,1,1,1");
-    std::filesystem::create_directory(dir.Path("real"));
-    std::filesystem::rename(dir.Path("Bank.dat"), dir.Path("real/balance.txt"));
-    std::filesystem::create_symlink("real/balance.txt", dir.Path("Bank.dat"));
-    store.Commit(5.0f, {Dbl(1), Dbl(1), Dbl(1), Dbl(1), 1});
-    EXPECT_TRUE(std::filesystem::is_symlink(dir.Path("Bank.dat")));
-    EXPECT_EQ(dir.Read("real/balance.txt"), "5\r\n");
-    store.Recover();
-    EXPECT_EQ(dir.Listing(), "Bank.dat ViziRida.dat real");
-}
-
 // Root ignores permission bits, so a read-only case runs in a child that is not root.
 void RunAsUnprivileged(const std::filesystem::path& directory, const std::function<void()>& body) {
     const pid_t child = ::fork();
@@ -160,6 +150,21 @@ void RunAsUnprivileged(const std::filesystem::path& directory, const std::functi
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the unprivileged child failed";
 }
 
+// A link to a file of the user's is replaced through; only an unprivileged user follows one.
+TEST_F(LedgerStoreTest, ReplacesTheFileBehindASymbolicLink) {
+    dir.WriteLedger("1", "1,1,1,1,1");
+    std::filesystem::create_directory(dir.Path("real"));
+    std::filesystem::rename(dir.Path("Bank.dat"), dir.Path("real/balance.txt"));
+    std::filesystem::create_symlink("real/balance.txt", dir.Path("Bank.dat"));
+    RunAsUnprivileged(dir.Directory(), [&] {
+        store.Commit(5.0f, {Dbl(1), Dbl(1), Dbl(1), Dbl(1), 1});
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.Path("Bank.dat")));
+        EXPECT_EQ(dir.Read("real/balance.txt"), "5\r\n");
+        store.Recover();
+        EXPECT_EQ(dir.Listing(), "Bank.dat ViziRida.dat real");
+    });
+}
+
 TEST_F(LedgerStoreTest, RefusesToReplaceAReadOnlyFile) {
     dir.WriteLedger("12.34", "10\r\n4\r\n0\r\n5\r\n20\r\n");
     ::chmod(dir.Path("ViziRida.dat").c_str(), 0444);
@@ -171,6 +176,186 @@ TEST_F(LedgerStoreTest, RefusesToReplaceAReadOnlyFile) {
         EXPECT_EQ(dir.Read("Bank.dat"), "12.34\r\n");
         EXPECT_EQ(dir.Listing(), "Bank.dat ViziRida.dat");
     });
+}
+
+// --- the calls a commit and a recovery make -------------------------------------------------
+
+using test_support::FileCall;
+using test_support::RecordingFileSystem;
+
+const CoinTallies kNewTallies{Dbl(2), Dbl(2), Dbl(2), Dbl(2), 2};
+
+class RecordedLedgerTest : public ::testing::Test {
+protected:
+    void SetUp() override { dir.WriteLedger("1", "1\r\n1\r\n1\r\n1\r\n1\r\n"); }
+
+    test_support::TempLedger dir;
+    RecordingFileSystem disk;
+    LedgerStore store{dir.Directory(), disk};
+};
+
+// A temporary is never opened through whatever stands under its name, nor readable by others
+// while it holds the new values, nor inherited by a program started meanwhile.
+TEST_F(RecordedLedgerTest, CreatesEachTemporaryAfreshForTheUserAlone) {
+    store.Commit(2.0f, kNewTallies);
+    int opened = 0;
+    for (const FileCall& call : disk.Calls()) {
+        if (call.kind != FileCall::Kind::Open) continue;
+        SCOPED_TRACE(call.path.string());
+        ++opened;
+        constexpr int kRequired = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+        EXPECT_EQ(call.flags & kRequired, kRequired);
+        EXPECT_EQ(call.flags & O_TRUNC, 0);
+        EXPECT_EQ(call.mode, 0600u);
+    }
+    EXPECT_EQ(opened, 2);
+}
+
+// A link planted under a temporary's name: before, the commit wrote the new balance into the
+// link's target and then renamed the link over Bank.dat.
+TEST_F(RecordedLedgerTest, APlantedTemporaryLinkIsRemovedAndItsTargetLeftAlone) {
+    for (const char* temporary : {"Bank.dat.new", "ViziRida.dat.new"}) {
+        SCOPED_TRACE(temporary);
+        SetUp();
+        dir.Write("victim", "precious\r\n");
+        std::filesystem::create_symlink(dir.Path("victim"), dir.Path(temporary));
+        store.Commit(2.0f, kNewTallies);
+        EXPECT_EQ(dir.Read("victim"), "precious\r\n");
+        EXPECT_FALSE(std::filesystem::is_symlink(dir.Path("Bank.dat")));
+        EXPECT_FALSE(std::filesystem::is_symlink(dir.Path("ViziRida.dat")));
+        std::filesystem::remove(dir.Path("victim"));
+        EXPECT_EQ(dir.Listing(), "Bank.dat ViziRida.dat");
+    }
+}
+
+struct ModeCase {
+    const char* name;
+    mode_t bank, vizi;  // 0: the file does not exist yet
+    mode_t umask;
+    mode_t bankAfter, viziAfter;
+};
+
+constexpr ModeCase kModeCases[] = {
+    {"a private Bank.dat stays private", 0600, 0640, 022, 0600, 0640},
+    {"an open pair stays open", 0644, 0666, 077, 0644, 0666},
+    {"a new ledger follows the umask", 0, 0, 027, 0640, 0640},
+};
+
+TEST_F(RecordedLedgerTest, EachFileKeepsItsPermissionsAndANewOneFollowsTheUmask) {
+    for (const auto& c : kModeCases) {
+        SCOPED_TRACE(c.name);
+        for (const char* name : {"Bank.dat", "ViziRida.dat"})
+            std::filesystem::remove(dir.Path(name));
+        if (c.bank != 0) {
+            SetUp();
+            ::chmod(dir.Path("Bank.dat").c_str(), c.bank);
+            ::chmod(dir.Path("ViziRida.dat").c_str(), c.vizi);
+        }
+        const mode_t previous = ::umask(c.umask);
+        store.Commit(2.0f, kNewTallies);
+        ::umask(previous);
+        struct stat bank {
+        }, vizi{};
+        ASSERT_EQ(::stat(dir.Path("Bank.dat").c_str(), &bank), 0);
+        ASSERT_EQ(::stat(dir.Path("ViziRida.dat").c_str(), &vizi), 0);
+        EXPECT_EQ(bank.st_mode & 07777, c.bankAfter);
+        EXPECT_EQ(vizi.st_mode & 07777, c.viziAfter);
+    }
+}
+
+// The order in which a drop removes the temporaries, and what a failure keeps: the tally
+// temporary goes first and that is made durable before the mark goes, so that no crash can
+// leave the tally temporary alone, which the next start would install beside the old balance.
+struct DropCase {
+    const char* name;
+    std::vector<std::size_t> failingCalls;  // made to fail with EIO
+    const char* calls;
+    const char* left;  // the directory afterwards
+};
+
+const DropCase kDropCases[] = {
+    {"a recovery",
+     {},
+     "Unlink ViziRida.dat.new, SyncDirectory *, Unlink Bank.dat.new",
+     "Bank.dat ViziRida.dat"},
+    {"a recovery whose first removal fails keeps the mark",
+     {0},
+     "Unlink ViziRida.dat.new",
+     "Bank.dat Bank.dat.new ViziRida.dat ViziRida.dat.new"},
+    {"a recovery whose sync fails keeps the mark",
+     {1},
+     "Unlink ViziRida.dat.new, SyncDirectory *",
+     "Bank.dat Bank.dat.new ViziRida.dat"},
+};
+
+TEST_F(RecordedLedgerTest, ADroppedCommitLosesItsTallyTemporaryFirstAndDurably) {
+    for (const auto& c : kDropCases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        dir.Write("Bank.dat.new", "2\r\n");
+        dir.Write("ViziRida.dat.new", "2\r\n2\r\n2\r\n2\r\n2\r\n");
+        RecordingFileSystem failing;
+        for (const std::size_t call : c.failingCalls) failing.FailCall(call, EIO);
+        const LedgerStore faulty(dir.Directory(), failing);
+        if (c.failingCalls.empty()) {
+            faulty.Recover();
+        } else {
+            ExpectLedgerError(ErrorKind::FileAccess, "Input/output error",
+                              [&] { faulty.Recover(); });
+        }
+        std::string calls = failing.Describe();
+        const std::string directory = dir.Directory().filename().string();
+        for (std::size_t at; (at = calls.find(directory)) != std::string::npos;)
+            calls.replace(at, directory.size(), "*");
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(dir.Listing(), c.left);
+        EXPECT_EQ(dir.Read("Bank.dat"), "1\r\n");
+        EXPECT_EQ(dir.Read("ViziRida.dat"), "1\r\n1\r\n1\r\n1\r\n1\r\n");
+        for (const char* name : {"Bank.dat.new", "ViziRida.dat.new"})
+            std::filesystem::remove(dir.Path(name));
+    }
+}
+
+// A commit that fails before its balance rename takes its temporaries back in the same order,
+// and keeps the mark when it cannot remove the tally temporary durably.
+TEST_F(RecordedLedgerTest, AFailedCommitRemovesItsTallyTemporaryFirstAndDurably) {
+    store.Commit(2.0f, kNewTallies);
+    // Open, ChangeMode, Write, Sync, Close, SyncDirectory for each temporary, then the renames.
+    const std::vector<FileCall> clean = disk.Calls();
+    ASSERT_EQ(clean[11].kind, FileCall::Kind::SyncDirectory);
+    struct FailedCase {
+        const char* name;
+        std::vector<std::size_t> failingCalls;
+        const char* left;
+    };
+    const FailedCase cases[] = {
+        {"the sync after the tally temporary fails", {11}, "Bank.dat ViziRida.dat"},
+        {"and so does the removal of the tally temporary",
+         {11, 12},
+         "Bank.dat Bank.dat.new ViziRida.dat ViziRida.dat.new"},
+        {"and so does the sync after that removal", {11, 13}, "Bank.dat Bank.dat.new ViziRida.dat"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        RecordingFileSystem failing;
+        for (const std::size_t call : c.failingCalls) failing.FailCall(call, EIO);
+        const LedgerStore faulty(dir.Directory(), failing);
+        ExpectLedgerError(ErrorKind::FileAccess, dir.Path("ViziRida.dat").string(),
+                          [&] { faulty.Commit(3.0f, kNewTallies); });
+        const std::vector<FileCall>& calls = failing.Calls();
+        ASSERT_GE(calls.size(), 13u);
+        EXPECT_EQ(calls[12].kind, FileCall::Kind::Unlink);
+        EXPECT_EQ(calls[12].path.filename(), "ViziRida.dat.new");
+        EXPECT_EQ(dir.Listing(), c.left);
+        EXPECT_EQ(dir.Read("Bank.dat"), "1\r\n");
+        if (calls.size() > 14) {
+            EXPECT_EQ(calls[13].kind, FileCall::Kind::SyncDirectory);
+            EXPECT_EQ(calls[14].path.filename(), "Bank.dat.new");
+        }
+        for (const char* name : {"Bank.dat.new", "ViziRida.dat.new"})
+            std::filesystem::remove(dir.Path(name));
+    }
 }
 
 }  // namespace

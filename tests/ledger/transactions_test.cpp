@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <string>
+
 #include "tests/support/expect_ledger_error.h"
+#include "tests/support/recording_file_system.h"
 #include "tests/support/regional_styles.h"
 #include "tests/support/temp_ledger.h"
 
@@ -145,6 +149,15 @@ const TransactionCase kTransactionCases[] = {
      "$1.90",
      "1.9\r\n",
      "1\r\n1\r\n1\r\n1\r\n1\r\n"},
+    // 163 x 0.05 is 8.15 in double; formed in single precision it would be 8.150001.
+    {"the nickel term is formed in double",
+     true,
+     {"", "", "", "", "163"},
+     "$0.00",
+     "0,0,0,0,0",
+     "$8.15",
+     "8.15\r\n",
+     "0\r\n0\r\n0\r\n0\r\n163\r\n"},
 };
 
 TEST_F(TransactionTest, FollowsTheLedgerRules) {
@@ -313,6 +326,44 @@ TEST_F(TransactionTest, LoadBalanceFormatsTheStoredSingle) {
         std::filesystem::remove(dir.Path("Bank.dat"));
         (void)LoadBalance(store, kUs);
     });
+}
+
+// Each call of a deposit made to fail in turn. The caption the user is shown must always be the
+// one the files hold: the old one when the failure came before the balance rename, the new one
+// after it, with the error saying that the disk did not confirm the change. The next deposit
+// starts from that caption and leaves the files in step, without a restart in between.
+TEST_F(TransactionTest, TheCaptionShownIsTheFilesWhereverTheDepositFails) {
+    const CoinEntries entries{"3", "", "2", "abc", "7"};
+    dir.WriteLedger("12.34", kWorkedTallies);
+    test_support::RecordingFileSystem clean;
+    (void)Deposit(LedgerStore(dir.Directory(), clean), entries, "$12.34", kUs);
+    const std::size_t calls = clean.Calls().size();
+    ASSERT_GT(calls, 10u);
+    for (std::size_t failing = 0; failing < calls; ++failing) {
+        SCOPED_TRACE("call " + std::to_string(failing) +
+                     " fails: " + test_support::KindName(clean.Calls()[failing].kind) + " " +
+                     clean.Calls()[failing].path.filename().string());
+        dir.WriteLedger("12.34", kWorkedTallies);
+        test_support::RecordingFileSystem disk;
+        disk.FailCall(failing, EIO);
+        const LedgerStore faulty(dir.Directory(), disk);
+        std::string shown = "$12.34";
+        const auto show = [&](const std::string& caption) { shown = caption; };
+        try {
+            Deposit(faulty, entries, shown, kUs, show);
+            ADD_FAILURE() << "no error";
+        } catch (const LedgerError& error) {
+            EXPECT_EQ(error.Kind() == ErrorKind::Unconfirmed, shown == "$16.19") << error.what();
+        }
+        // The next deposit, through the same store, as the window would make it.
+        Deposit(faulty, entries, shown, kUs, show);
+        const bool firstSaved = shown == "$20.04";
+        EXPECT_EQ(shown, firstSaved ? "$20.04" : "$16.19");
+        EXPECT_EQ(dir.Read("Bank.dat"), firstSaved ? "20.04\r\n" : "16.19\r\n");
+        EXPECT_EQ(dir.Read("ViziRida.dat"),
+                  firstSaved ? "16\r\n4\r\n4\r\n5\r\n34\r\n" : "13\r\n4\r\n2\r\n5\r\n27\r\n");
+        EXPECT_EQ(dir.Listing(), "Bank.dat ViziRida.dat");
+    }
 }
 
 }  // namespace

@@ -399,16 +399,20 @@ ledger::CoinEntries EntriesOf(const QLineEdit* dollars, const QLineEdit* halfDol
 
 }  // namespace
 
+// The caption follows the balance the moment Bank.dat holds it, so that a failure after that
+// moment (the disk not confirming the commit) cannot leave the caption behind the files.
 void BankForm::Add_Click() {
     const auto entries = EntriesOf(TextDol, TextHD, TextQ, TextDime, TextN);
-    ShowBalance(platform::ToQString(ledger::Deposit(
-        services_.store, entries, platform::ToUtf8(LabelBal->text()), services_.regional())));
+    ledger::Deposit(
+        services_.store, entries, platform::ToUtf8(LabelBal->text()), services_.regional(),
+        [this](const std::string& caption) { ShowBalance(platform::ToQString(caption)); });
 }
 
 void BankForm::Subtract_Click() {
     const auto entries = EntriesOf(TextDol, TextHD, TextQ, TextDime, TextN);
-    ShowBalance(platform::ToQString(ledger::Withdraw(
-        services_.store, entries, platform::ToUtf8(LabelBal->text()), services_.regional())));
+    ledger::Withdraw(
+        services_.store, entries, platform::ToUtf8(LabelBal->text()), services_.regional(),
+        [this](const std::string& caption) { ShowBalance(platform::ToQString(caption)); });
 }
 
 void BankForm::mnuAdd_Click() {

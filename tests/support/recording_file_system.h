@@ -1,0 +1,152 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// A FileSystem for tests: makes the real calls on real files and records each one, and can
+// make one chosen call fail instead, with the error a disk would give.
+//
+//   RecordingFileSystem disk;
+//   disk.FailCall(4, EIO);                       // the fifth call fails with EIO, unmade
+//   LedgerStore store(dir, disk);  Deposit(store, ...);
+//   disk.Calls()                                 // Open Bank.dat.new, ChangeMode, Write, Sync, ...
+//
+// Syncs may also be recorded without being made, where a test explores crash states and only
+// needs the record, not the durability (SkipSyncs).
+
+#include <fcntl.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ledger/file_system.h"
+
+namespace test_support {
+
+struct FileCall {
+    enum class Kind { Open, Write, ChangeMode, Sync, Close, Rename, Unlink, SyncDirectory };
+    Kind kind = Kind::Open;
+    std::filesystem::path path = {};    // the file (for a descriptor: the file it was opened as)
+    std::filesystem::path target = {};  // Rename: where to
+    std::string bytes = {};             // Write: the bytes written
+    int flags = 0;                      // Open
+    mode_t mode = 0;                    // Open, ChangeMode
+    int result = 0;                     // what the call returned
+};
+
+inline const char* KindName(FileCall::Kind kind) {
+    switch (kind) {
+        case FileCall::Kind::Open:
+            return "Open";
+        case FileCall::Kind::Write:
+            return "Write";
+        case FileCall::Kind::ChangeMode:
+            return "ChangeMode";
+        case FileCall::Kind::Sync:
+            return "Sync";
+        case FileCall::Kind::Close:
+            return "Close";
+        case FileCall::Kind::Rename:
+            return "Rename";
+        case FileCall::Kind::Unlink:
+            return "Unlink";
+        case FileCall::Kind::SyncDirectory:
+            return "SyncDirectory";
+    }
+    return "?";
+}
+
+class RecordingFileSystem final : public ledger::FileSystem {
+public:
+    // The call with this index (counting from 0, over every call) fails with `error` and is not
+    // made. Several calls may be made to fail.
+    void FailCall(std::size_t index, int error) { failures_[index] = error; }
+    void SkipSyncs() { skipSyncs_ = true; }
+
+    [[nodiscard]] const std::vector<FileCall>& Calls() const { return calls_; }
+    void Clear() { calls_.clear(); }
+
+    // "Open Bank.dat.new, Write Bank.dat.new, ..." with the names only, for messages.
+    [[nodiscard]] std::string Describe() const {
+        std::string text;
+        for (const FileCall& call : calls_) {
+            text += (text.empty() ? "" : ", ") + std::string(KindName(call.kind)) + " " +
+                    call.path.filename().string();
+            if (call.kind == FileCall::Kind::Rename)
+                text += " -> " + call.target.filename().string();
+        }
+        return text;
+    }
+
+    int Open(const std::filesystem::path& file, int flags, mode_t mode) override {
+        FileCall& call = Record({FileCall::Kind::Open, file, {}, {}, flags, mode});
+        if (const auto failed = Failed()) return call.result = *failed;
+        call.result = Real().Open(file, flags, mode);
+        if (call.result >= 0) open_[call.result] = file;
+        return call.result;
+    }
+    long Write(int fd, std::string_view bytes) override {
+        FileCall& call = Record({FileCall::Kind::Write, open_[fd], {}, std::string(bytes)});
+        if (const auto failed = Failed()) return call.result = *failed;
+        const long written = Real().Write(fd, bytes);
+        if (written > 0) call.bytes.resize(static_cast<std::size_t>(written));
+        call.result = static_cast<int>(written);
+        return written;
+    }
+    int ChangeMode(int fd, mode_t mode) override {
+        FileCall& call = Record({FileCall::Kind::ChangeMode, open_[fd], {}, {}, 0, mode});
+        if (const auto failed = Failed()) return call.result = *failed;
+        return call.result = Real().ChangeMode(fd, mode);
+    }
+    int Sync(int fd) override {
+        FileCall& call = Record({FileCall::Kind::Sync, open_[fd]});
+        if (const auto failed = Failed()) return call.result = *failed;
+        return call.result = skipSyncs_ ? 0 : Real().Sync(fd);
+    }
+    int Close(int fd) override {
+        FileCall& call = Record({FileCall::Kind::Close, open_[fd]});
+        open_.erase(fd);
+        // The descriptor is closed even when the call is made to fail, as close(2) does.
+        const int closed = Real().Close(fd);
+        if (const auto failed = Failed()) return call.result = *failed;
+        return call.result = closed;
+    }
+    int Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
+        FileCall& call = Record({FileCall::Kind::Rename, from, to});
+        if (const auto failed = Failed()) return call.result = *failed;
+        return call.result = Real().Rename(from, to);
+    }
+    int Unlink(const std::filesystem::path& file) override {
+        FileCall& call = Record({FileCall::Kind::Unlink, file});
+        if (const auto failed = Failed()) return call.result = *failed;
+        return call.result = Real().Unlink(file);
+    }
+    int SyncDirectory(const std::filesystem::path& directory) override {
+        FileCall& call = Record({FileCall::Kind::SyncDirectory, directory});
+        if (const auto failed = Failed()) return call.result = *failed;
+        return call.result = skipSyncs_ ? 0 : Real().SyncDirectory(directory);
+    }
+
+private:
+    static ledger::FileSystem& Real() { return ledger::PosixFileSystem(); }
+
+    FileCall& Record(FileCall call) {
+        calls_.push_back(std::move(call));
+        return calls_.back();
+    }
+    std::optional<int> Failed() const {
+        const auto it = failures_.find(calls_.size() - 1);
+        if (it == failures_.end()) return std::nullopt;
+        return -it->second;
+    }
+
+    std::vector<FileCall> calls_;
+    std::map<int, std::filesystem::path> open_;
+    std::map<std::size_t, int> failures_;
+    bool skipSyncs_ = false;
+};
+
+}  // namespace test_support
