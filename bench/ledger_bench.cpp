@@ -4,6 +4,7 @@
 // huge file.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -42,12 +43,21 @@ void WriteFile(const fs::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-void WriteSynced(const fs::path& file, const std::string& bytes, bool sync) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+// A temporary as the ledger writes one: created exclusively, private until its final mode is
+// set, then written and, when durable, fsync'd.
+void WriteTemporary(const fs::path& file, const std::string& bytes, bool sync) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 || ::fchmod(fd, 0644) != 0 ||
+        ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
         std::abort();
     }
     if (sync) ::fsync(fd);
+    ::close(fd);
+}
+
+void SyncDirectory(const fs::path& directory) {
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::fsync(fd);
     ::close(fd);
 }
 
@@ -66,23 +76,27 @@ void BM_DepositDurable(benchmark::State& state) {
 }
 BENCHMARK(BM_DepositDurable)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// The least any durable two-file commit can do: both temporaries written and fsync'd, both
-// renamed, one directory fsync.
+// The least the ledger's two-file commit can do: each temporary written and fsync'd, each
+// creation and rename followed by a directory fsync (2 fsync + 2 rename + 4 directory fsync),
+// which is what keeps it safe on a file system that may persist directory operations in any
+// order. The floor makes the same calls without a sync.
 void ReplaceTwoFiles(benchmark::State& state, bool durable) {
     const BenchDirectory dir;
     const fs::path bank = dir.Path() / "Bank.dat", vizi = dir.Path() / "ViziRida.dat";
     const fs::path bankNew = dir.Path() / "Bank.dat.new", viziNew = dir.Path() / "ViziRida.dat.new";
     const std::string bankText = "16.19\r\n", viziText = "13\r\n4\r\n2\r\n5\r\n27\r\n";
+    auto sync = [&] {
+        if (durable) SyncDirectory(dir.Path());
+    };
     for (auto _ : state) {
-        WriteSynced(bankNew, bankText, durable);
-        WriteSynced(viziNew, viziText, durable);
+        WriteTemporary(bankNew, bankText, durable);
+        sync();
+        WriteTemporary(viziNew, viziText, durable);
+        sync();
         ::rename(bankNew.c_str(), bank.c_str());
+        sync();
         ::rename(viziNew.c_str(), vizi.c_str());
-        if (durable) {
-            const int fd = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            ::fsync(fd);
-            ::close(fd);
-        }
+        sync();
     }
 }
 

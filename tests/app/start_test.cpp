@@ -146,6 +146,53 @@ TEST_F(StartTest, RefusesToStartOnADamagedUnreadableOrBusyLedger) {
     }
 }
 
+// A commit that a crash cut off is finished or discarded before the balance is shown.
+TEST_F(StartTest, FinishesOrDiscardsACommitThatACrashCutOff) {
+    struct LeftOverCase {
+        const char* what;
+        const char* bank;
+        const char* balanceTemporary;  // nullptr: none
+        const char* caption;
+        const char* tallies;
+    };
+    const LeftOverCase cases[] = {
+        {"cut off before the balance rename", "12.34\r\n", "16.19\r\n", "$12.34",
+         "10\r\n4\r\n0\r\n5\r\n20\r\n"},
+        {"cut off after it", "16.19\r\n", nullptr, "$16.19", "13\r\n4\r\n2\r\n5\r\n27\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ledger_.WriteLedger("", "10\r\n4\r\n0\r\n5\r\n20\r\n");
+        ledger_.Write("Bank.dat", c.bank);
+        if (c.balanceTemporary != nullptr) ledger_.Write("Bank.dat.new", c.balanceTemporary);
+        ledger_.Write("ViziRida.dat.new", "13\r\n4\r\n2\r\n5\r\n27\r\n");
+        std::string caption;
+        EXPECT_EQ(Run([&](windows::BankForm& form) {
+                      caption = form.findChild<QLabel*>(u"LabelBal"_s)->text().toStdString();
+                      form.close();
+                  }),
+                  0);
+        EXPECT_EQ(caption, c.caption);
+        EXPECT_EQ(ledger_.Read("ViziRida.dat"), c.tallies);
+        EXPECT_EQ(ledger_.Listing(), "Bank.dat ViziRida.dat");
+    }
+}
+
+// The lock comes before the recovery: a second copy must not finish the first one's commit,
+// which the first is still making.
+TEST_F(StartTest, ASecondCopyLeavesTheFirstsCommitAlone) {
+    ledger_.WriteLedger("16.19", "10\r\n4\r\n0\r\n5\r\n20\r\n");
+    ledger_.Write("ViziRida.dat.new", "13\r\n4\r\n2\r\n5\r\n27\r\n");
+    const ledger::DirectoryLock firstCopy(ledger_.Directory());
+    {
+        auto box = StopBox("Ledger already open: the ledger in " + ledger_.Directory().string() +
+                           " is already open in another copy of Moneysock");
+        EXPECT_EQ(Run(), 1);
+    }
+    EXPECT_EQ(ledger_.Listing(), "Bank.dat ViziRida.dat ViziRida.dat.new");
+    EXPECT_EQ(ledger_.Read("ViziRida.dat"), "10\r\n4\r\n0\r\n5\r\n20\r\n");
+}
+
 TEST_F(StartTest, ExitButtonEndsTheProgramWithEveryWindow) {
     bool calendarWasOpen = false;
     EXPECT_EQ(Run([&](windows::BankForm& form) {

@@ -1,19 +1,23 @@
 // SPDX-License-Identifier: MIT
 // The main window under faults: a copy of the program killed at random moments while its Add
-// button deposits, and a tally file with a Latin-1 count opened from the main window.
+// button deposits, a tally file with a Latin-1 count opened from the main window, and a disk
+// that does not confirm a deposit.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "ledger/transactions.h"
 #include "tests/support/crash_harness.h"
 #include "tests/support/modal_box.h"
+#include "tests/support/recording_file_system.h"
 #include "tests/support/temp_ledger.h"
 #include "tests/windows/main/bank_form_fixture.h"
 
@@ -111,6 +115,58 @@ TEST_F(LatinTallyTest, ALatin1CountShowsAsItsCharactersAndStopsADeposit) {
     EXPECT_EQ(Caption(), "$12.34");
     EXPECT_EQ(ledger_.Read("ViziRida.dat"), tallies);
     EXPECT_EQ(ledger_.Read("Bank.dat"), "12.34\r\n");
+}
+
+class UnconfirmedDepositTest : public test_support::BankFormFixture {
+protected:
+    // The index of the call that makes a deposit's balance rename durable.
+    static std::size_t SyncAfterTheBalanceRename() {
+        const test_support::TempLedger scratch;
+        scratch.WriteLedger("12.34", test_support::kStartTallies);
+        test_support::RecordingFileSystem disk;
+        (void)ledger::Deposit(ledger::LedgerStore(scratch.Directory(), disk), {"1", "", "", "", ""},
+                              "$12.34", {});
+        const auto& calls = disk.Calls();
+        for (std::size_t i = 1; i < calls.size(); ++i) {
+            if (calls[i - 1].kind == test_support::FileCall::Kind::Rename &&
+                calls[i - 1].target.filename() == "Bank.dat")
+                return i;
+        }
+        ADD_FAILURE() << "no balance rename in " << disk.Describe();
+        return 0;
+    }
+
+    test_support::RecordingFileSystem disk_;
+};
+
+// The disk fails to confirm a deposit once the new balance is in Bank.dat. The caption must
+// follow the files, not stay behind them: otherwise the next deposit would start from the old
+// caption and write a balance out of step with the counts.
+TEST_F(UnconfirmedDepositTest, TheCaptionFollowsTheFilesWhenTheDiskDoesNotConfirmADeposit) {
+    disk_.FailCall(SyncAfterTheBalanceRename(), EIO);
+    services_.store = ledger::LedgerStore(ledger_.Directory(), disk_);
+    Open();
+    QTest::keyClicks(Box(u"TextDol"), u"3"_s);
+    QTest::keyClicks(Box(u"TextQ"), u"2"_s);
+    QTest::keyClicks(Box(u"TextN"), u"7"_s);
+    {
+        const test_support::ExpectModalBox box(
+            test_support::ProgramTitle(),
+            QString::fromStdString("Not confirmed on disk: " + ledger_.Path("Bank.dat").string() +
+                                   ": Input/output error; the change is in the files, but the "
+                                   "disk could not confirm that it is saved"),
+            QMessageBox::Critical, QMessageBox::Ok);
+        QTest::mouseClick(Find<QPushButton>(u"Add"), Qt::LeftButton);
+        EXPECT_TRUE(box.Seen());
+    }
+    EXPECT_EQ(Caption(), "$16.19");
+    EXPECT_EQ(ledger_.Read("Bank.dat"), "16.19\r\n");
+    // The next deposit finishes the commit first and goes on from the caption shown.
+    QTest::mouseClick(Find<QPushButton>(u"Add"), Qt::LeftButton);
+    EXPECT_EQ(Caption(), "$20.04");
+    EXPECT_EQ(ledger_.Read("Bank.dat"), "20.04\r\n");
+    EXPECT_EQ(ledger_.Read("ViziRida.dat"), "16\r\n4\r\n4\r\n5\r\n34\r\n");
+    EXPECT_EQ(ledger_.Listing(), "Bank.dat ViziRida.dat");
 }
 
 }  // namespace
