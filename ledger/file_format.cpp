@@ -82,25 +82,44 @@ private:
     }
 
     std::optional<char> Peek() {
+        if (first_) SkipByteOrderMark();
+        if (!head_.empty()) return head_.front();
         if (at_ == piece_.size() && !ended_) Fill();
         if (at_ == piece_.size()) return std::nullopt;
         return piece_[at_];
     }
-    char Take() { return piece_[at_++]; }
+    char Take() {
+        if (head_.empty()) return piece_[at_++];
+        const char c = head_.front();
+        head_.erase(0, 1);
+        return c;
+    }
 
     void Fill() {
         piece_ = source_();
         at_ = 0;
         ended_ = piece_.empty();
-        // An editor that saves UTF-8 may put a byte order mark in front; it is no part of the
-        // first field, which would otherwise read as no number (a balance of 0).
-        constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-        if (first_ && piece_.starts_with(kByteOrderMark)) at_ = kByteOrderMark.size();
+    }
+
+    // An editor that saves UTF-8 may put a byte order mark in front; it is no part of the first
+    // field, which would otherwise read as no number (a balance of 0). Its three bytes may come
+    // in separate pieces.
+    void SkipByteOrderMark() {
         first_ = false;
+        while (head_.size() < 3) {
+            if (at_ == piece_.size()) {
+                if (ended_) break;
+                Fill();
+                continue;
+            }
+            head_ += piece_[at_++];
+        }
+        if (head_ == "\xEF\xBB\xBF") head_.clear();
     }
 
     const ByteSource& source_;
     const std::string& file_;
+    std::string head_;  // the first bytes, while they may still be a byte order mark
     std::string_view piece_;
     std::size_t at_ = 0;
     bool ended_ = false, afterComma_ = false, first_ = true;

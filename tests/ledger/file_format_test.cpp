@@ -50,6 +50,12 @@ constexpr BalanceReadCase kBalanceReadCases[] = {
     {"\"12\"\r\n", 12.0f},         // a quoted one
     {"16.190000534\r\n", 16.19f},  // read straight into a single, rounded once
     {"1e-50\r\n", 0.0f},
+    {"\xEF\xBB\xBF"
+     "12.5\r\n",
+     12.5f},  // a UTF-8 byte order mark is no part of the field
+    {"\xEF\xBB"
+     "12.5\r\n",
+     0.0f},  // two bytes of one are
 };
 
 TEST(FileFormat, ReadsTheBalanceFromTheFirstField) {
