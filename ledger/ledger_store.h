@@ -1,19 +1,16 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// The savings ledger: its two files, the transactions on them, and the number and money
-// conversions every window uses. The flow through the folder, from a window's Add:
+// The two ledger files and the only way in or out of them. The flow through the files' part of
+// the folder, from a transaction's Commit:
 //
-//   transactions     Deposit/Withdraw: ReadTallies, the arithmetic in MixedValue (mixed_value,
-//                    number_parsing, number_text), then Commit; LoadBalance at start-up
 //   ledger_store     LedgerStore: the reads, the two-file Commit and the Recover() that
 //                    finishes or discards a commit a crash interrupted, so the files stay in step
 //   file_format      bytes <-> balance and CoinTallies, no file system (the fields, CR LF)
 //   file_names       which file a name means (letter case, symbolic links)
 //   durable_file     one file replaced through a synced temporary and a rename, every change to
 //                    the disk through the FileSystem seam (file_system, posix_file_system)
-//   directory_lock   one copy of the program per ledger directory
-//   interest         the compound interest of the calculator window, apart from the files
+//   directory_lock   one copy of the program per ledger
 //
 //   Bank.dat       one line: the balance, a single, at most 7 significant digits, CR LF
 //   ViziRida.dat   five lines: dollars, half-dollars, quarters, dimes (15 digits each) and the

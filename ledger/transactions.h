@@ -10,6 +10,7 @@
 //     --MixedValue sums (texts read by ToNumber), ToSingle--> new balance and counts
 //     --LedgerStore::Commit--> Bank.dat and ViziRida.dat as one change --FormatMoney--> caption
 //
+// The files' side (format, names, durable replacement, lock) is laid out in ledger_store.h.
 // Text becomes a number in text_to_number.h and a number text in number_to_text.h; MixedValue
 // builds on both. The interest calculator's sum is interest.h; every error is a LedgerError.
 //
