@@ -12,7 +12,6 @@
 #include <string_view>
 
 #include "ledger/durable_file.h"
-#include "ledger/file_descriptor.h"
 #include "ledger/file_names.h"
 #include "ledger/ledger_error.h"
 
@@ -22,6 +21,22 @@ namespace {
 
 // A commit's temporaries sit beside the files they replace, in the protocol that Recover() knows.
 constexpr std::string_view kCommitSuffix = ".new";
+
+// An open file descriptor, closed at the end of its scope.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    [[nodiscard]] int Get() const { return fd_; }
+
+private:
+    int fd_;
+};
 
 bool Exists(const fs::path& file) {
     struct stat info {};

@@ -44,8 +44,9 @@ public:
     [[nodiscard]] CoinTallies ReadTallies() const;
 
     // Both files as one change (the balance as BalanceFileText, the counts as TalliesFileText),
-    // safe against a crash at any point. A read-only existing file is not replaced: throws
-    // FileAccess. If this throws anything but Unconfirmed, neither file has changed.
+    // safe against a crash at any point. A read-only existing file is not replaced, nor one
+    // behind a link that TargetFor refuses: throws FileAccess. If this throws anything but
+    // Unconfirmed, neither file has changed.
     // `balanceInPlace` runs the moment Bank.dat holds the new balance, before the syncs that
     // confirm the commit; a failure in those throws Unconfirmed, and the files then hold the
     // new pair (or, until the next recovery, the new balance and the tally temporary).
@@ -54,7 +55,8 @@ public:
 
     // Run when the ledger is opened and before each transaction: finishes a commit interrupted
     // after its balance rename and discards one interrupted before, so that afterwards no
-    // temporary file is left.
+    // temporary file is left. Throws FileAccess when it cannot, or when TargetFor refuses a
+    // link.
     void Recover() const;
 
     // First start: when neither file exists, creates both (balance 0, five counts 0) through

@@ -71,10 +71,11 @@ TEST_F(LedgerStoreTest, MatchesFileNamesWithoutRegardToCase) {
     EXPECT_EQ(store.ReadBalance(), 9.0f);
 }
 
-TEST_F(LedgerStoreTest, CommitLeavesBothFilesUntouchedWhenTheSecondWriteFails) {
+TEST_F(LedgerStoreTest, CommitLeavesBothFilesUntouchedWhenADirectoryStandsForATemporary) {
     dir.WriteLedger("12.34", "10\r\n4\r\n0\r\n5\r\n20\r\n");
-    // A directory where the tally temporary should go makes its creation fail half-way through
-    // the commit, after the balance temporary has been written.
+    // A directory where the tally temporary should go cannot be put in place of the tally file
+    // nor removed: the commit stops before it writes anything. (A write failing half-way is
+    // in RecordedLedgerTest and in the file-size limit of the file faults.)
     std::filesystem::create_directory(dir.Path("ViziRida.dat.new"));
     ExpectLedgerError(ErrorKind::FileAccess, dir.Path("ViziRida.dat").string(), [&] {
         store.Commit(99.0f, {Dbl(1), Dbl(1), Dbl(1), Dbl(1), 1});
