@@ -19,6 +19,7 @@ run_packages=(
     qt6-base-dev qt6-base-dev-tools libqt6printsupport6
     fonts-urw-base35 fonts-kaushanscript fonts-dancingscript fonts-klaudia-berenika
     fonts-liberation2 fontconfig
+    libcups2-dev  # build/run: the printing module asks the CUPS scheduler what Qt does not tell
 )
 # And those that only the tests, the sanitizer build, the benchmarks and the fuzzers need.
 test_packages=(
@@ -27,6 +28,7 @@ test_packages=(
     xvfb xauth xdotool x11-utils
     cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils libcups2-dev
     util-linux python3
+    libxdamage-dev  # bench: the launcher that times the first pixels of a window from outside
     desktop-file-utils appstream dpkg-dev man-db file lintian binutils
     # the accessibility test reads the windows through a private AT-SPI bus
     at-spi2-core

@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: MIT
+// Times a program's start from outside, as its user sees it: from the fork that starts it to the
+// first pixels of one of its windows reaching the X server, and its peak resident memory by
+// then.
+//
+//   moneysock_first_pixels PROGRAM [ARGUMENTS...]
+//     prints "first_pixels_ms=X peak_rss_kib=N" and ends the program with SIGKILL
+//
+// The display is $DISPLAY, a server of the benchmark's own with no window manager, so that
+// every top-level window is a child of the root window. Each new child gets a Damage object as
+// it is created, before it can be mapped; Qt gives its windows no background, so the server
+// paints nothing of its own at the map and the first damage is the program's first frame.
+#include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kTimeoutMs = 30'000;
+
+long long MonotonicNs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
+}
+
+// A window can be gone before its Damage object is made (Qt creates and destroys helper
+// windows at start); those errors are expected and change nothing.
+int IgnoreError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+[[noreturn]] void Fail(const char* what) {
+    std::fprintf(stderr, "moneysock_first_pixels: %s\n", what);
+    std::exit(1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: moneysock_first_pixels PROGRAM [ARGUMENTS...]\n");
+        return 2;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) Fail("cannot open the display");
+    int damageEvent = 0, damageError = 0;
+    if (!XDamageQueryExtension(display, &damageEvent, &damageError)) Fail("no DAMAGE extension");
+    XSetErrorHandler(IgnoreError);
+    const Window root = DefaultRootWindow(display);
+    XSelectInput(display, root, SubstructureNotifyMask);
+    XSync(display, False);
+
+    const long long begin = MonotonicNs();
+    const pid_t child = ::fork();
+    if (child < 0) Fail("fork failed");
+    if (child == 0) {
+        ::close(ConnectionNumber(display));
+        execvp(argv[1], argv + 1);
+        std::perror("moneysock_first_pixels: exec");
+        ::_exit(127);
+    }
+
+    long long painted = 0;
+    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    while (painted == 0) {
+        if (XPending(display) == 0) {
+            const int left = kTimeoutMs - static_cast<int>((MonotonicNs() - begin) / 1'000'000);
+            if (left <= 0 || ::poll(&connection, 1, left) <= 0) {
+                ::kill(child, SIGKILL);
+                Fail("no window was drawn in time");
+            }
+            if (::waitpid(child, nullptr, WNOHANG) == child) Fail("the program ended first");
+            continue;
+        }
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == CreateNotify && event.xcreatewindow.parent == root) {
+            XDamageCreate(display, event.xcreatewindow.window, XDamageReportNonEmpty);
+            XFlush(display);
+        } else if (event.type == damageEvent + XDamageNotify) {
+            painted = MonotonicNs();
+        }
+    }
+
+    ::kill(child, SIGKILL);
+    int status = 0;
+    rusage usage{};
+    ::wait4(child, &status, 0, &usage);
+    std::printf("first_pixels_ms=%.3f peak_rss_kib=%ld\n", (painted - begin) / 1e6,
+                usage.ru_maxrss);
+    XCloseDisplay(display);
+    return 0;
+}
