@@ -2,6 +2,8 @@
 #include "platform/fonts.h"
 
 #include <QFont>
+#include <QLatin1StringView>
+#include <QString>
 #include <QStringList>
 
 namespace platform {
@@ -17,6 +19,12 @@ constexpr FontSubstitute kSubstitutes[] = {
     {"Papyrus", {"Klaudia", "Z003"}},
 };
 
+QStringList FacesOf(const FontSubstitute& entry) {
+    QStringList faces;
+    for (const char* face : entry.substitutes) faces << QString::fromLatin1(face);
+    return faces;
+}
+
 }  // namespace
 
 std::span<const FontSubstitute> FontSubstitutes() {
@@ -25,10 +33,19 @@ std::span<const FontSubstitute> FontSubstitutes() {
 
 void InstallFontSubstitutes() {
     for (const FontSubstitute& entry : kSubstitutes) {
-        QStringList faces;
-        for (const char* face : entry.substitutes) faces << QString::fromLatin1(face);
-        QFont::insertSubstitutions(QString::fromLatin1(entry.family), faces);
+        QFont::insertSubstitutions(QString::fromLatin1(entry.family), FacesOf(entry));
     }
+}
+
+QFont NamedFont(const QString& family) {
+    QFont font(family);
+    for (const FontSubstitute& entry : kSubstitutes) {
+        if (family == QLatin1StringView(entry.family)) {
+            font.setFamilies(FacesOf(entry) << family);
+            break;
+        }
+    }
+    return font;
 }
 
 }  // namespace platform

@@ -3,6 +3,9 @@
 
 #include <span>
 
+class QFont;
+class QString;
+
 namespace platform {
 
 // The font families that the windows and the report name, and the freely licensed faces that
@@ -18,5 +21,14 @@ struct FontSubstitute {
 // Registers the table with Qt (QFont::insertSubstitutions). Call once in main, before any widget
 // resolves a font.
 void InstallFontSubstitutes();
+
+// A font of the family a window names, with the family's substitutes named before it
+// (QFont::setFamilies), so that Qt takes the first installed face at once. Named by the family
+// alone, Qt would first have fontconfig sort every face as a fallback for a family that is not
+// installed, and only then try the substitutes: the same face in the end, at a cost in every
+// start. Everything but the families is as QFont(family) has it.
+//   "MS Sans Serif" -> families {"Nimbus Sans", "Liberation Sans", "MS Sans Serif"}
+//   "DejaVu Sans" (not in the table) -> families {"DejaVu Sans"}
+[[nodiscard]] QFont NamedFont(const QString& family);
 
 }  // namespace platform

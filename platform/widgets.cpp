@@ -5,10 +5,12 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "platform/fonts.h"
+
 namespace platform {
 
 QFont Face(const QString& family, qreal points, int weight, bool italic) {
-    QFont font(family);
+    QFont font = NamedFont(family);
     font.setPointSizeF(points);
     font.setWeight(static_cast<QFont::Weight>(weight));
     font.setItalic(italic);
