@@ -7,9 +7,11 @@
 
 #include <QPrinterInfo>
 #include <QtGlobal>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/print_module.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/temp_ledger.h"
 
@@ -109,6 +111,40 @@ TEST(PrintLines, RefusesToPrintWithoutAPrintingServer) {
                      "No usable printer: there is no default printer (no printing server "
                      "answers, or it has no default destination)");
     }
+}
+
+// The program finds its printing module from its own real location only: the build tree's
+// module inside the build tree, else the installed place relative to the program's directory.
+TEST(PrintModulePath, TakesTheBuildTreesModuleOnlyInsideTheBuildTree) {
+    const std::filesystem::path root = "/src/build/release";
+    const std::filesystem::path built = "/src/build/release/platform/moneysock-print.so";
+    const std::filesystem::path relative = "../lib/moneysock/moneysock-print.so";
+    const struct {
+        const char* executable;
+        std::filesystem::path expected;
+    } cases[] = {
+        // in the build tree, at any depth
+        {"/src/build/release/app/moneysock", built},
+        {"/src/build/release/tests/report/moneysock_print_driver", built},
+        // installed, under any prefix
+        {"/usr/bin/moneysock", "/usr/lib/moneysock/moneysock-print.so"},
+        {"/opt/moneysock/bin/moneysock", "/opt/moneysock/lib/moneysock/moneysock-print.so"},
+        // a sibling whose name begins with the root's, and the root's parent, are outside
+        {"/src/build/release-old/app/moneysock",
+         "/src/build/release-old/lib/moneysock/moneysock-print.so"},
+        {"/src/build/app/moneysock", "/src/build/lib/moneysock/moneysock-print.so"},
+        // a path that climbs out of the build tree is outside it
+        {"/src/build/release/../other/bin/moneysock",
+         "/src/build/other/lib/moneysock/moneysock-print.so"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.executable);
+        EXPECT_EQ(platform::PrintModulePath(c.executable, root, built, relative), c.expected);
+    }
+    // A root written with a trailing separator is the same root.
+    EXPECT_EQ(platform::PrintModulePath("/src/build/release/app/moneysock", "/src/build/release/",
+                                        built, relative),
+              built);
 }
 
 }  // namespace

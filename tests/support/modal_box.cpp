@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QTest>
 #include <QTimer>
 
 namespace test_support {
@@ -28,6 +29,11 @@ ExpectModalBox::ExpectModalBox(QString title, QString text, QMessageBox::Icon ic
     current = this;
 }
 
+ExpectModalBox::ExpectModalBox(QString title, QString text, QMessageBox::Icon icon, Qt::Key key)
+    : title_(std::move(title)), text_(std::move(text)), icon_(icon), key_(key) {
+    current = this;
+}
+
 ExpectModalBox::~ExpectModalBox() {
     current = nullptr;
     EXPECT_TRUE(seen_) << "no modal box came: " << text_.toStdString();
@@ -41,6 +47,16 @@ bool ExpectModalBox::Take(QWidget* modal) {
     EXPECT_EQ(box->windowTitle().toStdString(), title_.toStdString());
     EXPECT_EQ(box->text().toStdString(), text_.toStdString());
     EXPECT_EQ(box->icon(), icon_);
+    if (key_) {
+        QWidget* focus = box->focusWidget();
+        QTest::keyClick(focus != nullptr ? focus : box, *key_);
+        // A key that answers nothing leaves the box up: close it rather than hang.
+        if (box->isVisible()) {
+            ADD_FAILURE() << "the key did not answer the box";
+            box->close();
+        }
+        return true;
+    }
     QAbstractButton* button = box->button(answer_);
     EXPECT_NE(button, nullptr) << "the box has no such button";
     if (button != nullptr) {

@@ -3,6 +3,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <optional>
 
 namespace test_support {
 
@@ -14,6 +15,9 @@ class ExpectModalBox {
 public:
     ExpectModalBox(QString title, QString text, QMessageBox::Icon icon,
                    QMessageBox::StandardButton answer);
+    // Answers with a key pressed where the box has its keyboard focus, as a user at the
+    // keyboard would, instead of clicking a button.
+    ExpectModalBox(QString title, QString text, QMessageBox::Icon icon, Qt::Key key);
     ~ExpectModalBox();
     ExpectModalBox(const ExpectModalBox&) = delete;
     ExpectModalBox& operator=(const ExpectModalBox&) = delete;
@@ -26,7 +30,8 @@ public:
 private:
     QString title_, text_;
     QMessageBox::Icon icon_;
-    QMessageBox::StandardButton answer_;
+    QMessageBox::StandardButton answer_ = QMessageBox::NoButton;
+    std::optional<Qt::Key> key_;
     bool seen_ = false;
 };
 

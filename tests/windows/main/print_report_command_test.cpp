@@ -78,6 +78,24 @@ TEST_F(PrintReportCommand, AnsweringYesPrintsTheStoredBalanceAndTallies) {
     EXPECT_EQ(text.lines, ExpectedPage("   $1,234.50", {" 5", " 0", "-2", "12 rolls", "-3"}));
 }
 
+// Yes is the question's default button: Enter (either key) prints, as a click on Yes does.
+TEST_F(PrintReportCommand, EnterOnTheQuestionPrints) {
+    ledger.WriteLedger("12.5", "1\r\n0\r\n0\r\n0\r\n2\r\n");
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(key);
+        std::filesystem::remove(Pdf());
+        {
+            const test_support::ExpectModalBox box(QStringLiteral("Printer Request"),
+                                                   QStringLiteral("Are you ready to print?"),
+                                                   QMessageBox::Question, key);
+            windows::PrintReport(nullptr, services);
+        }
+        ASSERT_TRUE(output.Exists("report.pdf"));
+        EXPECT_EQ(test_support::ReadPdfText(Pdf(), kPitch).lines,
+                  ExpectedPage("   $12.50", {" 1", " 0", " 0", " 0", " 2"}));
+    }
+}
+
 TEST_F(PrintReportCommand, PrintsAnEmptyTallyAsTheLabelAlone) {
     ledger.WriteLedger("0", "\r\n1\r\n2\r\n3\r\n4\r\n");
     Run(QMessageBox::Yes);
