@@ -6,16 +6,21 @@
 #
 # Starts a private CUPS scheduler in the foreground (its own configuration, spool, cache, state
 # and logs in a temporary directory, listening on its own unix socket only, so a system
-# scheduler is never touched), adds a cups-pdf queue and runs the print driver against it:
+# scheduler is never touched), adds a queue whose backend is a script of the test's own, which
+# stores each job's document in the test's directory, and runs the print driver against it:
 #
 #   1. no scheduler answers            -> the "No usable printer" box, no job
 #   2. a queue but no default          -> the "No usable printer" box, no job
-#   3. the queue as the default        -> the whole report as a PDF in the job owner's PDF/
+#   3. the queue as the default        -> the whole report, as the document the queue received
 #   4. the default queue stopped       -> the "No usable printer" box, no job
 #   5. the default queue rejecting     -> the "No usable printer" box
+#   6. the queue refusing the user     -> the "No usable printer" box for the refused job
 #
-# Needs root (cupsd and the cups-pdf backend run as root); exits 77 (skipped) otherwise.
-# Everything it starts is stopped by PID, and everything it creates is removed, on any exit.
+# Nothing goes through a folder shared with anything else on the machine, so two runs at once
+# cannot take each other's documents.
+#
+# Needs root (cupsd runs as root); exits 77 (skipped) otherwise. Everything it starts is
+# stopped by PID, and everything it creates is removed, on any exit.
 set -euo pipefail
 
 driver=${1:?usage: cups_e2e.sh PRINT_DRIVER}
@@ -26,18 +31,16 @@ if [ "$(id -u)" -ne 0 ]; then
     exit 77
 fi
 export PATH="$PATH:/usr/sbin:/sbin"
-ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
-for need in cupsd lpadmin lpstat cupsdisable cupsenable cupsreject pdftotext; do
+cups_bin=/usr/lib/cups
+for need in cupsd lpadmin lpstat cupsdisable cupsenable cupsreject cupsaccept pdftotext; do
     command -v "$need" >/dev/null || { echo "FAIL: $need is not installed"; exit 1; }
 done
-[ -r "$ppd" ] && [ -x /usr/lib/cups/backend/cups-pdf ] ||
-    { echo "FAIL: printer-driver-cups-pdf is not installed"; exit 1; }
+[ -d "$cups_bin/filter" ] || { echo "FAIL: the CUPS scheduler is not installed"; exit 1; }
 
 queue=MoneysockPDF
 work=$(mktemp -d /tmp/moneysock-cups.XXXXXX)
 chmod 755 "$work"  # the filters run as the lp user and must reach the spool
 cupsd_pid=
-made_pdfs=()
 
 cleanup() {
     local status=$?
@@ -51,7 +54,6 @@ cleanup() {
         echo "--- cupsd error_log"
         tail -n 40 "$work/log/error_log"
     fi
-    [ ${#made_pdfs[@]} -eq 0 ] || rm -f "${made_pdfs[@]}"
     rm -rf "$work"
     exit "$status"
 }
@@ -73,10 +75,29 @@ wait_for() {
     fail "timed out after ${seconds}s waiting for: $what"
 }
 
-mkdir -p "$work"/{conf/ppd,conf/ssl,spool/tmp,cache,state,log,client,home,ledger}
+mkdir -p "$work"/{conf/ppd,conf/ssl,spool/tmp,cache,state,log,client,home,ledger,out}
+mkdir -p "$work/bin/backend"
 chgrp lp "$work/spool/tmp" && chmod 1770 "$work/spool/tmp"  # as cupsd makes its own
+
+# The scheduler's programs are the system's, but its backends are only this one: it stores the
+# document of job N, as the queue received it, as job-N.pdf in the directory its device URI
+# names, and appears there whole (written aside, then renamed). A backend that only its owner
+# can run is run as root, who can write there.
+for part in filter daemon cgi-bin monitor notifier driver; do
+    [ -e "$cups_bin/$part" ] && ln -s "$cups_bin/$part" "$work/bin/$part"
+done
+cat >"$work/bin/backend/moneysock-out" <<'BACKEND'
+#!/bin/sh
+# moneysock-out:/DIRECTORY -- without arguments, CUPS asks which devices it offers: none.
+[ $# -eq 0 ] && exit 0
+directory=${DEVICE_URI#moneysock-out:}
+if [ -n "$6" ]; then cat "$6"; else cat; fi >"$directory/.job-$1" || exit 1
+mv "$directory/.job-$1" "$directory/job-$1.pdf"
+BACKEND
+chmod 700 "$work/bin/backend/moneysock-out"
 cat >"$work/conf/cups-files.conf" <<EOF
 ServerRoot $work/conf
+ServerBin $work/bin
 RequestRoot $work/spool
 TempDir $work/spool/tmp
 CacheDir $work/cache
@@ -141,16 +162,15 @@ echo "== 2. a queue that is not the default"
 cupsd -f -c "$work/conf/cupsd.conf" -s "$work/conf/cups-files.conf" &
 cupsd_pid=$!
 wait_for 20 '[ -S "$work/cups.sock" ] && timeout 5 lpstat -r >/dev/null 2>&1'
-timeout 30 lpadmin -p "$queue" -E -v cups-pdf:/ -P "$ppd" \
-    -o pdftops-renderer-default=pdftocairo -o printer-error-policy=abort-job
+# A raw queue: the backend receives the PDF that Qt made, unchanged. (lpadmin says that raw
+# queues are deprecated; they still work, and need no driver.)
+timeout 30 lpadmin -p "$queue" -E -v "moneysock-out:$work/out" -m raw \
+    -o printer-error-policy=abort-job 2>/dev/null
 expect_no_usable_printer "there is no default printer"
 
 echo "== 3. the default queue prints the report"
 timeout 30 lpadmin -d "$queue"
 [ "$(timeout 10 lpstat -d)" = "system default destination: $queue" ] || fail "no default set"
-owner_home=$(getent passwd "$(id -un)" | cut -d: -f6)
-out_dir=$owner_home/PDF
-touch "$work/marker"
 run_driver
 grep -qF "box: Printer Request: Are you ready to print?" "$work/boxes" || fail "no confirmation"
 if grep -q "box: Moneysock" "$work/boxes"; then fail "the report showed an error"; fi
@@ -161,11 +181,9 @@ echo "$completed"
 job=$(echo "$completed" | awk -v q="$queue" 'index($1, q "-") == 1 { sub(q "-", "", $1); print $1 }' |
     sort -n | tail -n 1)
 [ -n "$job" ] || fail "no completed job on $queue"
-pdf=$(find "$out_dir" -maxdepth 1 -name "*-job_$job.pdf" -newer "$work/marker" 2>/dev/null |
-    head -n 1)
-[ -n "$pdf" ] || fail "no PDF of job $job in $out_dir"
-made_pdfs+=("$pdf")
-echo "printed: $pdf"
+pdf=$work/out/job-$job.pdf
+[ -s "$pdf" ] || fail "the queue's backend received no document for job $job"
+echo "printed: job $job"
 # The page in character columns: pdftotext -bbox gives each word's exact box (-layout only
 # approximates columns), and a word n pitches of the 24-point fixed-pitch face (14.4 pt) right
 # of the leftmost word gets n blanks in front. Trailing blanks do not survive in a PDF.
@@ -205,5 +223,15 @@ echo "== 5. the default queue rejecting jobs"
 timeout 30 cupsenable "$queue"
 timeout 30 cupsreject "$queue"
 expect_no_usable_printer "the printer \"$queue\" is not accepting jobs"
+
+echo "== 6. the default queue refusing the job's owner"
+# Enabled and accepting, so nothing tells the program before it hands the job over; the
+# scheduler refuses the job itself. (The deny list names the user: CUPS reads "deny:all" as a
+# user called "all", and takes jobs from everyone else.)
+timeout 30 cupsaccept "$queue"
+timeout 30 lpadmin -p "$queue" -u "deny:$(id -un)"
+expect_no_usable_printer "the printer \"$queue\" did not take the job"
+[ -z "$(timeout 5 lpstat -o "$queue")" ] || fail "a job was queued for a refused user"
+[ "$(find "$work/out" -name 'job-*.pdf' | wc -l)" -eq 1 ] || fail "a refused job was printed"
 
 echo "PASS"
