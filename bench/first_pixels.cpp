@@ -4,7 +4,8 @@
 // then.
 //
 //   moneysock_first_pixels PROGRAM [ARGUMENTS...]
-//     prints "first_pixels_ms=X peak_rss_kib=N" and ends the program with SIGKILL
+//     prints "first_pixels_ms=X cpu_ms=C peak_rss_kib=N" and ends the program with SIGKILL
+//     (C: the processor time the program had used by then, user and system)
 //
 // The display is $DISPLAY, a server of the benchmark's own with no window manager, so that
 // every top-level window is a child of the root window. Each new child gets a Damage object as
@@ -12,6 +13,7 @@
 // paints nothing of its own at the map and the first damage is the program's first frame.
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -64,6 +66,10 @@ int main(int argc, char** argv) {
     if (child < 0) Fail("fork failed");
     if (child == 0) {
         ::close(ConnectionNumber(display));
+        // What the program prints is not part of its start.
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDOUT_FILENO);
+        ::dup2(null, STDERR_FILENO);
         execvp(argv[1], argv + 1);
         std::perror("moneysock_first_pixels: exec");
         ::_exit(127);
@@ -95,8 +101,9 @@ int main(int argc, char** argv) {
     int status = 0;
     rusage usage{};
     ::wait4(child, &status, 0, &usage);
-    std::printf("first_pixels_ms=%.3f peak_rss_kib=%ld\n", (painted - begin) / 1e6,
-                usage.ru_maxrss);
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    std::printf("first_pixels_ms=%.3f cpu_ms=%.3f peak_rss_kib=%ld\n", (painted - begin) / 1e6,
+                ms(usage.ru_utime) + ms(usage.ru_stime), usage.ru_maxrss);
     XCloseDisplay(display);
     return 0;
 }

@@ -56,7 +56,7 @@ QImage Drawn(const QFont& font) {
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setFont(font);
-    painter.drawText(QPointF(4, 44), u"Balance $1,234.50 Vizi Rida Exit"_s);
+    painter.drawText(QPointF(4, 44), u"Balance $1,234.50 1\u202F234,50 € £ − Vizi Rida Exit"_s);
     return image;
 }
 
