@@ -10,13 +10,13 @@ namespace platform {
 namespace {
 
 // Chosen by eye for the character of each face: a plain UI sans for the dialog font, brush and
-// script faces for the decorative captions, an inscription face for the calculator's title.
+// script faces for the decorative captions, an inscription face for the tally window's title.
 constexpr FontSubstitute kSubstitutes[] = {
     {"MS Sans Serif", {"Nimbus Sans", "Liberation Sans"}},
-    {"Matura MT Script Capitals", {"Kaushan Script", "Dancing Script"}},
-    {"Rage Italic", {"Z003", "Kaushan Script"}},
-    {"Script MT Bold", {"Dancing Script", "Kaushan Script"}},
-    {"Papyrus", {"Klaudia", "Z003"}},
+    {"Matura MT Script Capitals", {"Kaushan Script", "Dancing Script"}, true},
+    {"Rage Italic", {"Z003", "Kaushan Script"}, true},
+    {"Script MT Bold", {"Dancing Script", "Kaushan Script"}, true},
+    {"Papyrus", {"Klaudia", "Z003"}, true},
 };
 
 QStringList FacesOf(const FontSubstitute& entry) {
@@ -42,6 +42,9 @@ QFont NamedFont(const QString& family) {
     for (const FontSubstitute& entry : kSubstitutes) {
         if (family == QLatin1StringView(entry.family)) {
             font.setFamilies(FacesOf(entry) << family);
+            // Qt sorts every installed face as a fallback for a font that may merge in glyphs
+            // from others, when the font is first used.
+            if (entry.captionsOnly) font.setStyleStrategy(QFont::NoFontMerging);
             break;
         }
     }

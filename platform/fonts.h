@@ -14,6 +14,9 @@ namespace platform {
 struct FontSubstitute {
     const char* family;
     const char* substitutes[2];
+    // The family draws only the windows' own captions ("Balance", "Exit", ...), never typed,
+    // stored or regional text, so every glyph it draws is in its face.
+    bool captionsOnly = false;
 };
 
 [[nodiscard]] std::span<const FontSubstitute> FontSubstitutes();
@@ -26,8 +29,11 @@ void InstallFontSubstitutes();
 // (QFont::setFamilies), so that Qt takes the first installed face at once. Named by the family
 // alone, Qt would first have fontconfig sort every face as a fallback for a family that is not
 // installed, and only then try the substitutes: the same face in the end, at a cost in every
-// start. Everything but the families is as QFont(family) has it.
+// start. A captions-only family also draws from its face alone (QFont::NoFontMerging), which
+// spares the sort of fallback faces for glyphs that its captions never need. Everything else
+// is as QFont(family) has it.
 //   "MS Sans Serif" -> families {"Nimbus Sans", "Liberation Sans", "MS Sans Serif"}
+//   "Rage Italic"   -> families {"Z003", "Kaushan Script", "Rage Italic"}, no font merging
 //   "DejaVu Sans" (not in the table) -> families {"DejaVu Sans"}
 [[nodiscard]] QFont NamedFont(const QString& family);
 

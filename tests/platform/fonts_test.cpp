@@ -37,47 +37,57 @@ TEST(NamedFont, NamesTheSubstitutesBeforeTheFamily) {
     const struct {
         QString family;
         QStringList families;
+        bool merges;  // may draw a glyph from another face
     } cases[] = {
-        {u"MS Sans Serif"_s, {u"Nimbus Sans"_s, u"Liberation Sans"_s, u"MS Sans Serif"_s}},
-        {u"Rage Italic"_s, {u"Z003"_s, u"Kaushan Script"_s, u"Rage Italic"_s}},
-        {u"Papyrus"_s, {u"Klaudia"_s, u"Z003"_s, u"Papyrus"_s}},
+        {u"MS Sans Serif"_s, {u"Nimbus Sans"_s, u"Liberation Sans"_s, u"MS Sans Serif"_s}, true},
+        // the decorative families draw their own captions only, from their face alone
+        {u"Rage Italic"_s, {u"Z003"_s, u"Kaushan Script"_s, u"Rage Italic"_s}, false},
+        {u"Papyrus"_s, {u"Klaudia"_s, u"Z003"_s, u"Papyrus"_s}, false},
         // not in the table: the family alone, as QFont(family) has it
-        {u"DejaVu Sans"_s, {u"DejaVu Sans"_s}},
-        {u"ms sans serif"_s, {u"ms sans serif"_s}},
+        {u"DejaVu Sans"_s, {u"DejaVu Sans"_s}, true},
+        {u"ms sans serif"_s, {u"ms sans serif"_s}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.family.toStdString());
-        EXPECT_EQ(platform::NamedFont(c.family).families(), c.families);
+        const QFont font = platform::NamedFont(c.family);
+        EXPECT_EQ(font.families(), c.families);
+        EXPECT_EQ((font.styleStrategy() & QFont::NoFontMerging) == 0, c.merges);
     }
 }
 
-QImage Drawn(const QFont& font) {
-    QImage image(480, 64, QImage::Format_ARGB32_Premultiplied);
+QImage Drawn(const QFont& font, const QString& text) {
+    QImage image(640, 64, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setFont(font);
-    painter.drawText(QPointF(4, 44), u"Balance $1,234.50 1\u202F234,50 € £ − Vizi Rida Exit"_s);
+    painter.drawText(QPointF(4, 44), text);
     return image;
 }
 
 // Naming the substitutes first changes how fast Qt finds the face, not which face it finds:
 // every family of the table, in the sizes and weights the windows use, draws the same pixels
-// as the family alone does through the registered substitutes.
+// as the family alone does through the registered substitutes. The window face draws any text
+// (typed counts, regional money texts with their narrow no-break space), the decorative faces
+// their captions.
 TEST(NamedFont, DrawsTheSamePixelsAsTheSubstitutedFamily) {
     platform::InstallFontSubstitutes();
+    const QString anyText = u"Balance $1,234.50 1\u202F234,50 \u20AC \u00A3 \u2212 12 rolls"_s;
+    const QString captions =
+        u"Click here to show Vizi Rida Exit Balance ABCXYZ abcxyz 0123456789 &,.-"_s;
     const struct {
         const char* family;
         qreal points;
         QFont::Weight weight;
         bool italic;
+        const QString& text;
     } cases[] = {
-        {"MS Sans Serif", 8, QFont::Normal, false},
-        {"MS Sans Serif", 12, QFont::Normal, false},
-        {"MS Sans Serif", 18, QFont::Bold, false},
-        {"Matura MT Script Capitals", 14.25, QFont::DemiBold, false},
-        {"Rage Italic", 15.75, QFont::Normal, true},
-        {"Script MT Bold", 18, QFont::Bold, false},
-        {"Papyrus", 36, QFont::Bold, false},
+        {"MS Sans Serif", 8, QFont::Normal, false, anyText},
+        {"MS Sans Serif", 12, QFont::Normal, false, anyText},
+        {"MS Sans Serif", 18, QFont::Bold, false, anyText},
+        {"Matura MT Script Capitals", 14.25, QFont::DemiBold, false, captions},
+        {"Rage Italic", 15.75, QFont::Normal, true, captions},
+        {"Script MT Bold", 18, QFont::Bold, false, captions},
+        {"Papyrus", 36, QFont::Bold, false, captions},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.family);
@@ -89,7 +99,7 @@ TEST(NamedFont, DrawsTheSamePixelsAsTheSubstitutedFamily) {
             font->setItalic(c.italic);
         }
         EXPECT_EQ(QFontInfo(named).family(), QFontInfo(substituted).family());
-        EXPECT_EQ(Drawn(named), Drawn(substituted));
+        EXPECT_EQ(Drawn(named, c.text), Drawn(substituted, c.text));
     }
 }
 
