@@ -81,7 +81,7 @@ private:
 };
 
 QFont Face(const QString& family, double points, int weight, bool italic = false) {
-    QFont font(family);
+    QFont font = platform::NamedFont(family);
     font.setPointSizeF(points);
     font.setWeight(static_cast<QFont::Weight>(weight));
     font.setItalic(italic);
