@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Start-up and idle probe for bench/run: the real program's start beside a bare Qt dialog with
-// the same controls, in one binary with one Qt setup, so that the ratio shows what Moneysock
-// adds to what Qt itself costs.
+// the same controls, in one binary with one Qt setup. Both sides share the binary's libraries
+// and faces, so the ratio shows only what the program's own code adds on top of them; what
+// those cost beside a plain Qt program, bench/run measures from outside (first_pixels.cpp,
+// naive_form.cpp).
 //
 //   moneysock_startup_probe startup real|bare   prints "first_paint_ns=N" (CLOCK_MONOTONIC)
 //   moneysock_startup_probe idle real|bare S    clock shown, prints "idle_cpu_ms=X" over S s
