@@ -2,7 +2,8 @@
 #pragma once
 
 // The one printer adapter. The report describes its page as plain print lines (no Qt types), and
-// PrintLines puts them on paper through Qt Print Support, the way a line printer with character
+// PrintLines hands them to the printing module (print_module.h), opened on the first document,
+// which puts them on paper through Qt Print Support the way a line printer with character
 // columns would:
 //
 //   - the print position starts at the left edge of the first line of the printable area;
@@ -64,9 +65,9 @@ struct PrintTarget {
 // Prints `lines` as one document on `target`. Throws PrintError, whose message starts
 // "No usable printer: " and gives the reason, when there is no default destination (no CUPS
 // server, or no default set), when the destination is stopped, in an error state or not
-// accepting jobs, when the print job cannot be started, or when the scheduler refuses the
-// finished job; nothing is printed then. A failure after the job has begun aborts the job, so
-// the printer receives the whole document or nothing.
+// accepting jobs, when the print job cannot be started, when the scheduler refuses the
+// finished job, or when the printing module cannot be loaded; nothing is printed then. A failure
+// after the job has begun aborts the job, so the printer receives the whole document or nothing.
 void PrintLines(const std::vector<PrintLine>& lines, const PrintTarget& target);
 
 }  // namespace platform
