@@ -8,12 +8,15 @@
 #     entry as the current directory, where a user's ledger directory could plant a library;
 #   - installed, the program and the module have no run path at all, the module sits at the
 #     place the program computes from its own location, readable and not writable by others,
-#     and exports the entry point the program calls.
+#     and exports the entry point the program calls;
+#   - a printing program installed beside it (the report's print driver, copied into the
+#     installed bin/) prints through that module, and without it says that the module cannot
+#     be loaded, even with a module in its current directory and on LD_LIBRARY_PATH.
 #
-#   linkage_check.sh PROGRAM MODULE BUILD_DIR MODULE_FROM_BINDIR ENTRY_POINT
+#   linkage_check.sh PROGRAM MODULE BUILD_DIR MODULE_FROM_BINDIR ENTRY_POINT PRINT_DRIVER
 set -euo pipefail
 
-program=$1 module=$2 build_dir=$3 module_from_bindir=$4 entry=$5
+program=$1 module=$2 build_dir=$3 module_from_bindir=$4 entry=$5 driver=$6
 
 fail() {
     echo "FAIL: $*" >&2
@@ -58,4 +61,20 @@ done
     fail "the installed module has mode $(stat -c %a "$installed_module"), not 644"
 nm -D --defined-only "$installed_module" | grep -qw "$entry" ||
     fail "the installed module does not export $entry"
+# The driver's report, with no printing server to answer: which "No usable printer" reason
+# it gives tells whether the module was loaded.
+cp "$driver" "$root/usr/bin/moneysock_print_driver"
+mkdir "$root/ledger" "$root/planted"
+printf '12.5\r\n' >"$root/ledger/Bank.dat"
+printf '1\r\n0\r\n0\r\n0\r\n0\r\n' >"$root/ledger/ViziRida.dat"
+report() {
+    (cd "$root/ledger" && CUPS_SERVER=$root/no-cupsd.sock QT_QPA_PLATFORM=offscreen \
+        LD_LIBRARY_PATH=$root/planted timeout 60 "$root/usr/bin/moneysock_print_driver" 2>/dev/null)
+}
+report | grep -qF "No usable printer: there is no default printer" ||
+    fail "the installed driver did not print through the installed module: $(report)"
+mv "$installed_module" "$root/planted/"
+cp "$root/planted/$(basename "$installed_module")" "$root/ledger/"
+report | grep -qF "No usable printer: the printing module cannot be loaded" ||
+    fail "without the installed module, the driver loaded another one: $(report)"
 echo "the program leaves printing to its module, and nothing loads from the current directory"
