@@ -34,7 +34,7 @@ test_packages=(
     at-spi2-core
     python3-pyatspi
     dbus
-    # docs only: the dark-theme screenshots and their cutting (tools/screenshots.sh)
+    # docs only: the dark-theme screenshots and their cutting (packaging/screenshot.sh)
     qt6-gtk-platformtheme
     imagemagick
 )

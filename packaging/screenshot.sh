@@ -1,21 +1,22 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Takes the screenshot of the main window that the README shows:
-# the program from a build, a sample ledger in a scratch directory, a private Xvfb, Qt scaled
-# by SCALE (default 2, a high-density screen), the window saved as PNG.
+# Takes the README's pictures of the main window with its View menu open: under Qt's own
+# palette and under a dark desktop theme (GTK's Adwaita dark through Qt's GTK platform theme),
+# each at scale 1 and 2, every one on a private Xvfb with a sample ledger in a scratch
+# directory. The menu is a window of its own, so a picture is the screen cut to the main
+# window's rectangle (ImageMagick).
 #
-#   packaging/screenshot.sh BUILD_DIR OUT.png [SCALE]
-#   e.g. from the source tree: packaging/screenshot.sh build/release docs/main-window-2x.png 2
+#   packaging/screenshot.sh BUILD_DIR OUT_DIR
+#   e.g. from the source tree: packaging/screenshot.sh build/release docs
 #
-# BUILD_DIR is a build with the tests (they build the screen grabber); both paths may be
-# relative to the current directory.
+# writes OUT_DIR/main-window.png, main-window-2x.png, main-window-dark.png and
+# main-window-dark-2x.png. BUILD_DIR is a build with the tests (they build the screen grabber);
+# both paths may be relative to the current directory.
 set -euo pipefail
 
-[ $# -ge 2 ] || { sed -n '3,11p' "$0" >&2; exit 2; }
+[ $# -eq 2 ] || { sed -n '3,14p' "$0" >&2; exit 2; }
 build_dir=$(cd "$1" && pwd) || { echo "no build directory $1" >&2; exit 1; }
-out_dir=$(cd "$(dirname "$2")" && pwd) || { echo "no directory for $2" >&2; exit 1; }
-out=$out_dir/$(basename "$2")
-scale=${3:-2}
+out_dir=$(cd "$2" && pwd) || { echo "no directory $2" >&2; exit 1; }
 program=$build_dir/app/moneysock
 grab=$build_dir/tests/app/moneysock_screen_grab
 [ -x "$program" ] && [ -x "$grab" ] || { echo "build $1 with its tests first" >&2; exit 1; }
@@ -36,25 +37,48 @@ trap cleanup EXIT
 trap 'exit 1' INT TERM
 
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1800x1600x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1800x1600x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb_pid=$!
 exec 3>&-
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=:$(head -n1 "$work/display") QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale
-
+[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=:$(head -n1 "$work/display") QT_QPA_PLATFORM=xcb
 mkdir "$work/ledger"
-printf '16.19\r\n' >"$work/ledger/Bank.dat"
-printf '13\r\n4\r\n2\r\n5\r\n27\r\n' >"$work/ledger/ViziRida.dat"
-"$program" "$work/ledger" >/dev/null 2>&1 &
-program_pid=$!
+printf '1234.8\r\n' >"$work/ledger/Bank.dat"
+printf '1013\r\n404\r\n802\r\n505\r\n270\r\n' >"$work/ledger/ViziRida.dat"
 
-window=
-for _ in $(seq 200); do
-    window=$(xdotool search --onlyvisible --name '^Moneysock$' 2>/dev/null | head -n1) || true
-    [ -n "$window" ] && break
-    sleep 0.05
-done
-[ -n "$window" ] || { echo "the main window did not appear" >&2; exit 1; }
-sleep 0.5  # the first frames
-"$grab" "$out" "$window"
-echo "saved $out"
+# shot NAME SCALE [VARIABLE=VALUE...]: one picture of the main window.
+shot() {
+    local name=$1 scale=$2
+    shift 2
+    env QT_SCALE_FACTOR="$scale" "$@" "$program" "$work/ledger" >/dev/null 2>&1 &
+    program_pid=$!
+    local window=
+    for _ in $(seq 200); do
+        window=$(xdotool search --onlyvisible --name '^Moneysock$' 2>/dev/null | head -n1) || true
+        [ -n "$window" ] && break
+        sleep 0.05
+    done
+    [ -n "$window" ] || { echo "the main window did not appear" >&2; exit 1; }
+    sleep 0.5  # the first frames
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    xdotool key alt+v
+    sleep 0.5
+    "$grab" "$work/screen.png"
+    local x y width height
+    x=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {print $NF}')
+    y=$(xwininfo -id "$window" | awk '/Absolute upper-left Y/ {print $NF}')
+    width=$(xwininfo -id "$window" | awk '/Width:/ {print $NF}')
+    height=$(xwininfo -id "$window" | awk '/Height:/ {print $NF}')
+    convert "$work/screen.png" -crop "${width}x${height}+${x}+${y}" +repage "$out_dir/$name.png"
+    kill "$program_pid"
+    wait "$program_pid" 2>/dev/null || true
+    program_pid=
+    echo "saved $out_dir/$name.png"
+}
+
+dark=(QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita:dark)
+shot main-window 1
+shot main-window-2x 2
+shot main-window-dark 1 "${dark[@]}"
+shot main-window-dark-2x 2 "${dark[@]}"
