@@ -11,6 +11,7 @@
 # failure, and are wide because a loaded machine or a sanitizer build can be slow.
 # Exits 77 (skipped) only when no X server can be started here.
 set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../support/script_helpers.sh"
 
 program=$1
 grab=${2:-}
@@ -40,31 +41,11 @@ fail() {
     exit 1
 }
 
-# wait_for SECONDS COMMAND...: polls every 50 ms until COMMAND succeeds, for at most SECONDS of
-# wall-clock time.
-wait_for() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.05
-    done
-}
-
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null || {
     echo "Xvfb or xdotool missing" >&2
     exit $skip
 }
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-wait_for "$limit" test -s "$work/display" || {
-    echo "Xvfb did not start" >&2
-    cat "$work/xvfb.log" >&2
-    exit $skip
-}
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb "$work" || exit $skip
 export QT_QPA_PLATFORM=xcb
 unset QT_ACCESSIBILITY
 ledger="$work/ledger"
@@ -78,7 +59,7 @@ holds() { has "$1/Bank.dat" "$2" && has "$1/ViziRida.dat" "$3"; }
 # settles DIR BALANCE TALLIES WHAT: waits until a change has reached both files. A deposit
 # renames one file after the other, so the new balance alone says nothing about the tallies.
 settles() {
-    wait_for "$limit" holds "$1" "$2" "$3" ||
+    until_true "$limit" holds "$1" "$2" "$3" ||
         fail "$4: Bank.dat is $(bytes "$1/Bank.dat"), ViziRida.dat is $(bytes "$1/ViziRida.dat")"
 }
 # unchanged DIR BALANCE TALLIES WHAT: both files still hold these bytes.
@@ -95,7 +76,7 @@ focused_on() {
     xdotool windowfocus "$1" 2>/dev/null
     [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]
 }
-focus() { wait_for "$limit" focused_on "$1" || fail "window $1 did not get the keyboard focus"; }
+focus() { until_true "$limit" focused_on "$1" || fail "window $1 did not get the keyboard focus"; }
 main_window() { xdotool search --onlyvisible --name '^Moneysock$' | head -n1; }
 
 # start [ARGUMENTS...]: runs the program in the ledger directory; its pid goes to $started.
@@ -106,14 +87,14 @@ start() {
 }
 # ended PID: the status of a program that must end now.
 ended() {
-    wait_for "$limit" gone "$1" || fail "the program did not end"
+    until_true "$limit" gone "$1" || fail "the program did not end"
     wait "$1"
 }
 
 echo "first start in an empty directory"
 start
 first=$started
-wait_for "$limit" one_window || fail "no main window appeared"
+until_true "$limit" one_window || fail "no main window appeared"
 unchanged "$ledger" '0\r\n' '0\r\n0\r\n0\r\n0\r\n0\r\n' "first start"
 window=$(main_window)
 focus "$window"
@@ -132,7 +113,7 @@ settles "$ledger" '0\r\n' '0\r\n0\r\n0\r\n0\r\n0\r\n' "withdrawal"
 echo "a second copy in the same directory is refused"
 start
 second=$started
-wait_for "$limit" two_windows || fail "the second copy showed no message"
+until_true "$limit" two_windows || fail "the second copy showed no message"
 box=$(xdotool search --onlyvisible --name '^Moneysock$' | grep -vx "$window" | head -n1)
 focus "$box"
 xdotool key Return
@@ -151,7 +132,7 @@ ended "$first"
 echo "Enter in an entry box clicks Exit and adds nothing"
 start
 third=$started
-wait_for "$limit" one_window || fail "no main window at the third start"
+until_true "$limit" one_window || fail "no main window at the third start"
 window=$(main_window)
 focus "$window"
 xdotool type --delay 20 5
@@ -163,7 +144,7 @@ unchanged "$ledger" '0\r\n' '0\r\n0\r\n0\r\n0\r\n0\r\n' "after Enter"
 echo "under German settings the files keep the period"
 LC_ALL=de_DE.UTF-8 start
 fourth=$started
-wait_for "$limit" one_window || fail "no main window under German settings"
+until_true "$limit" one_window || fail "no main window under German settings"
 tr '\0' '\n' </proc/"$fourth"/environ | grep -qx 'LC_ALL=de_DE.UTF-8' || fail "LC_ALL not set"
 window=$(main_window)
 focus "$window"
@@ -180,7 +161,7 @@ other="$work/other"
 mkdir "$other"
 start "$other"
 fifth=$started
-wait_for "$limit" one_window || fail "no main window at the start with a DIRECTORY"
+until_true "$limit" one_window || fail "no main window at the start with a DIRECTORY"
 unchanged "$other" '0\r\n' '0\r\n0\r\n0\r\n0\r\n0\r\n' "first start in DIRECTORY"
 focus "$(main_window)"
 xdotool type --delay 20 2

@@ -9,6 +9,7 @@
 #
 #   deb_e2e.sh BUILD_DIR APP_ID VERSION
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../support/script_helpers.sh"
 
 build_dir=$1
 id=$2
@@ -46,15 +47,6 @@ trap 'exit 1' INT TERM
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# until SECONDS_LIMIT COMMAND...: polls every 50 ms.
-until_true() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.05
-    done
-}
 
 echo "building the package"
 (cd "$build_dir" && timeout 180 cpack -G DEB -B "$work/package" >"$work/cpack.log" 2>&1) ||
@@ -79,12 +71,7 @@ done
 [ "$(env -u DISPLAY /usr/bin/moneysock --version)" = "moneysock $version" ] ||
     fail "the installed program does not say its version"
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-until_true 20 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=:$(head -n1 "$work/display")
+start_xvfb "$work" || fail "Xvfb did not start"
 export QT_QPA_PLATFORM=xcb
 unset XAUTHORITY
 

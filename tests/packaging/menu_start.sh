@@ -7,6 +7,7 @@
 #
 #   menu_start.sh BUILD_DIR APP_ID
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../support/script_helpers.sh"
 
 build_dir=$1
 id=$2
@@ -28,15 +29,6 @@ fail() {
     [ -f "$work/program.log" ] && cat "$work/program.log" >&2
     exit 1
 }
-# until_true SECONDS COMMAND...: polls COMMAND until it succeeds; SECONDS only bounds a hang.
-until_true() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.05
-    done
-}
 
 root=$work/root
 DESTDIR=$root timeout 60 cmake --install "$build_dir" --prefix /usr >/dev/null
@@ -52,12 +44,10 @@ for word in "${command[@]}"; do
 done
 echo "Exec=$exec_line"
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-until_true 30 test -s "$work/display" || fail "Xvfb did not start"
-display=:$(head -n1 "$work/display")
+start_xvfb "$work" || fail "Xvfb did not start"
+# The program gets the display through the launcher's environment only.
+display=$DISPLAY
+unset DISPLAY
 
 window_shown() {
     [ -n "$(DISPLAY=$display xdotool search --onlyvisible --name '^Moneysock$' 2>/dev/null)" ]

@@ -8,6 +8,7 @@
 #
 # Exits 77 (skipped) only when no X server can be started here.
 set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../../support/script_helpers.sh"
 
 program=$(realpath "$1")
 checker=$(realpath "$2")
@@ -27,17 +28,8 @@ command -v Xvfb >/dev/null || {
 }
 # Its own X server: the accessibility bus leaves its address on the root window, and a client
 # reads that first, so a shared server could lead to another test's bus.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || {
-    echo "Xvfb did not start" >&2
-    cat "$work/xvfb.log" >&2
-    exit $skip
-}
-export DISPLAY=":$(head -n1 "$work/display")" QT_QPA_PLATFORM=xcb
+start_xvfb "$work" || exit $skip
+export QT_QPA_PLATFORM=xcb
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 HOME="$work" XDG_RUNTIME_DIR="$work"
 mkdir "$work/ledger"
 printf '12.34\r\n' >"$work/ledger/Bank.dat"

@@ -1,0 +1,31 @@
+# SPDX-License-Identifier: MIT
+# What the test scripts that drive real programs share; sourced, never run.
+
+# until_true SECONDS COMMAND...: polls COMMAND every 50 ms until it succeeds. The SECONDS of
+# wall-clock time only turn a hang into a failure: the caller waits for a state, not for time.
+until_true() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.05
+    done
+}
+
+# start_xvfb WORK [SCREEN]: starts a private X server that listens on no TCP port, with its log
+# in WORK/xvfb.log; sets xvfb_pid and exports DISPLAY. Returns 1, with the log on standard
+# error, when the server has not taken a display within 60 seconds.
+start_xvfb() {
+    local work=$1 screen=${2:-1280x1024x24}
+    exec 3>"$work/display"
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    exec 3>&-
+    until_true 60 test -s "$work/display" || {
+        echo "Xvfb did not start" >&2
+        cat "$work/xvfb.log" >&2
+        return 1
+    }
+    DISPLAY=:$(head -n1 "$work/display")
+    export DISPLAY
+}
