@@ -40,7 +40,7 @@ constexpr const char16_t* kQtOptionsWithValue[] = {
     u"stylesheet",
     u"qmljsdebugger",
 };
-constexpr const char16_t* kQtFlags[] = {u"reverse", u"widgetcount", u"sync"};
+constexpr const char16_t* kQtFlags[] = {u"reverse", u"widgetcount", u"sync", u"nograb", u"dograb"};
 
 void AcceptQtOptions(QCommandLineParser& parser) {
     for (const char16_t* name : kQtOptionsWithValue) {

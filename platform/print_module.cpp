@@ -161,7 +161,7 @@ void Print(const MoneysockPrintJob& job) {
         int page = 0;
         for (const PlacedText& text : placed) {
             if (text.page != page) {
-                if (!printer.newPage()) throw Refusal{u"The printer refused a new page"_s};
+                if (!printer.newPage()) ThrowNoPrinter(u"the printer refused a new page"_s);
                 page = text.page;
             }
             painter.setFont(text.font);

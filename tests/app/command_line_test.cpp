@@ -129,6 +129,7 @@ TEST(CommandLine, SaysWhereTheLedgerLives) {
         {Arguments({"-platform", "offscreen", linked}), app::LedgerPlace::GivenDirectory,
          fs::canonical(real)},
         {Arguments({"-reverse", "--style=Fusion"}), app::LedgerPlace::CurrentDirectory, {}},
+        {Arguments({"-nograb", "-dograb"}), app::LedgerPlace::CurrentDirectory, {}},
     };
     const fs::path before = fs::current_path();
     fs::current_path(scratch.Directory());

@@ -43,6 +43,11 @@ using namespace Qt::Literals::StringLiterals;
 namespace windows {
 namespace {
 
+// The balance's own place; a balance too wide for it widens the label about its centre.
+QRect BalancePlace() {
+    return platform::TwipsRect(3480, 1080, 855, 255);
+}
+
 // The date line's month names are English under every regional setting, so they come from
 // this table and never from QLocale.
 constexpr std::array<const char*, 12> kMonthNames = {
@@ -187,7 +192,7 @@ void BankForm::BuildControls() {
     heading.setUnderline(true);
     Label1->setFont(heading);
     Label1->adjustSize();
-    LabelBal = OpaqueLabel(inside, u"LabelBal"_s, {}, TwipsRect(3480, 1080, 855, 255));
+    LabelBal = OpaqueLabel(inside, u"LabelBal"_s, {}, BalancePlace());
     Paint(LabelBal, QPalette::WindowText, kBalanceRed);
     LabelBal->setAlignment(Qt::AlignCenter);
     LabelBal->setFont(Face(u"MS Sans Serif"_s, 12, QFont::Normal));
@@ -296,7 +301,7 @@ void BankForm::ShowBalance(const QString& text) {
 void BankForm::FitBalance() {
     // The label keeps its place while its text fits. A wider text widens it by the same amount
     // on both sides of its centre, as far as the inside of the frame drawn around it.
-    const QRect base = platform::TwipsRect(3480, 1080, 855, 255);
+    const QRect base = BalancePlace();
     const QRect frame = Shape1->Inside();
     const int centre2 = 2 * base.left() + base.width();  // twice the centre, to stay whole
     const int room =
