@@ -6,7 +6,8 @@
 #                      its ledger in the current directory
 #   ./build.sh test    install what the tests need too, build, run every test (also under
 #                      sanitizers) and the fuzzers
-#   ./build.sh setup   install everything and build, run nothing
+#   ./build.sh setup   install everything (also what retaking the README's pictures needs) and
+#                      build, run nothing
 set -euo pipefail
 
 source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -23,21 +24,25 @@ run_packages=(
 )
 # And those that only the tests, the sanitizer build, the benchmarks and the fuzzers need.
 test_packages=(
+    git  # the formatting check lists the project's files
     clang clang-format libclang-rt-14-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth xdotool x11-utils
-    cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils libcups2-dev
-    util-linux python3
+    xvfb xdotool
+    cups cups-client poppler-utils
+    python3
     libxdamage-dev  # bench: the launcher that times the first pixels of a window from outside
     desktop-file-utils appstream dpkg-dev man-db file lintian binutils
     # the accessibility test reads the windows through a private AT-SPI bus
     at-spi2-core
     python3-pyatspi
     dbus
-    # docs only: the dark-theme screenshots and their cutting (packaging/screenshot.sh)
-    qt6-gtk-platformtheme
-    imagemagick
+    # the C library's own regional settings, so that a test under German settings really has
+    # a comma locale in the process
+    locales-all
 )
+# And those that only retaking the README's pictures needs (packaging/screenshot.sh: a dark
+# desktop theme, the window's rectangle, the cut).
+docs_packages=(qt6-gtk-platformtheme x11-utils imagemagick)
 
 # install_packages PACKAGE...: installs those not installed yet, as root or through sudo.
 # Another apt run on the machine holds the lock for a while; wait for it instead of failing.
@@ -71,7 +76,7 @@ run_tests() {
 
 case ${1:-} in
     setup)
-        install_packages "${run_packages[@]}" "${test_packages[@]}"
+        install_packages "${run_packages[@]}" "${test_packages[@]}" "${docs_packages[@]}"
         build "$build_root/release" all -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMONEYSOCK_TESTS=ON \
             -DMONEYSOCK_BENCH=ON
         ;;

@@ -126,8 +126,8 @@ unchanged "$ledger" '0\r\n' '0\r\n0\r\n0\r\n0\r\n0\r\n' "after the second copy"
 echo "Ctrl+X in an entry box ends the program"
 focus "$window"
 xdotool key ctrl+x
-ended "$first"
-[ $? -eq 0 ] || fail "Ctrl+X: status $?"
+ended "$first" && status=0 || status=$?
+[ "$status" -eq 0 ] || fail "Ctrl+X: status $status"
 
 echo "Enter in an entry box clicks Exit and adds nothing"
 start
@@ -137,11 +137,14 @@ window=$(main_window)
 focus "$window"
 xdotool type --delay 20 5
 xdotool key Return
-ended "$third"
-[ $? -eq 0 ] || fail "Enter: status $?"
+ended "$third" && status=0 || status=$?
+[ "$status" -eq 0 ] || fail "Enter: status $status"
 unchanged "$ledger" '0\r\n' '0\r\n0\r\n0\r\n0\r\n0\r\n' "after Enter"
 
 echo "under German settings the files keep the period"
+# With the C library's German locale in place the program's process really has a comma locale,
+# so a number written through the process locale would show here.
+locale -a | grep -qix 'de_DE.utf8' || fail "the C library has no de_DE.UTF-8 locale (locales-all)"
 LC_ALL=de_DE.UTF-8 start
 fourth=$started
 until_true "$limit" one_window || fail "no main window under German settings"
@@ -153,8 +156,8 @@ xdotool type --delay 20 3
 xdotool key ctrl+a
 settles "$ledger" '1.5\r\n' '0\r\n3\r\n0\r\n0\r\n0\r\n' "German deposit"
 xdotool key ctrl+x
-ended "$fourth"
-[ $? -eq 0 ] || fail "German run: status $?"
+ended "$fourth" && status=0 || status=$?
+[ "$status" -eq 0 ] || fail "German run: status $status"
 
 echo "a DIRECTORY on the command line holds the ledger instead of the current directory"
 other="$work/other"
@@ -169,7 +172,7 @@ xdotool key ctrl+a
 settles "$other" '2\r\n' '2\r\n0\r\n0\r\n0\r\n0\r\n' "deposit in DIRECTORY"
 unchanged "$ledger" '1.5\r\n' '0\r\n3\r\n0\r\n0\r\n0\r\n' "the current directory beside DIRECTORY"
 xdotool key ctrl+x
-ended "$fifth"
-[ $? -eq 0 ] || fail "DIRECTORY run: status $?"
+ended "$fifth" && status=0 || status=$?
+[ "$status" -eq 0 ] || fail "DIRECTORY run: status $status"
 
 echo "passed"
