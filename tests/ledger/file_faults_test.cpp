@@ -72,7 +72,13 @@ int RunInChild(const std::function<void()>& body) {
     const pid_t child = ::fork();
     if (child < 0) return -1;
     if (child == 0) {
-        body();
+        // Nothing may leave the child but its exit: an escaping exception would let it go on
+        // running the rest of the suite beside its parent.
+        try {
+            body();
+        } catch (...) {
+            _exit(1);
+        }
         for (int i = partsBefore; i < result.total_part_count(); ++i) {
             if (result.GetTestPartResult(i).failed()) _exit(1);
         }
@@ -426,15 +432,23 @@ TEST_F(FileFaultsTest, ASecondProgramIsRefusedWhileTheFirstsDepositsAllSurvive) 
     ASSERT_GE(first, 0);
     if (first == 0) {
         // The first program: holds the lock, deposits, lets the second try, deposits again.
-        const DirectoryLock lock(dir.Directory());
-        std::string caption = "$12.34";
-        char go = 0;
-        for (int round = 0; round < 2; ++round) {
-            for (int i = 0; i < 5; ++i) caption = Deposit(store, kCoins, caption, {});
-            if (::write(toParent[1], "d", 1) != 1 || ::read(toChild[0], &go, 1) != 1) _exit(2);
+        try {
+            const DirectoryLock lock(dir.Directory());
+            std::string caption = "$12.34";
+            char go = 0;
+            for (int round = 0; round < 2; ++round) {
+                for (int i = 0; i < 5; ++i) caption = Deposit(store, kCoins, caption, {});
+                if (::write(toParent[1], "d", 1) != 1 || ::read(toChild[0], &go, 1) != 1) _exit(2);
+            }
+            _exit(caption == "$50.84" ? 0 : 1);
+        } catch (...) {
+            _exit(3);
         }
-        _exit(caption == "$50.84" ? 0 : 1);
     }
+    // Only the child writes to the parent: should it end early, the parent's read sees the end
+    // of the pipe instead of waiting for ever.
+    ::close(toParent[1]);
+    toParent[1] = -1;
     char done = 0;
     ASSERT_EQ(::read(toParent[0], &done, 1), 1);
     ExpectLedgerError(ErrorKind::LedgerInUse, "already open in another copy",
@@ -447,7 +461,7 @@ TEST_F(FileFaultsTest, ASecondProgramIsRefusedWhileTheFirstsDepositsAllSurvive) 
     int status = 0;
     ::waitpid(first, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    for (const int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) ::close(fd);
+    for (const int fd : {toParent[0], toChild[0], toChild[1]}) ::close(fd);
 
     // All ten deposits are on file, and once the first has ended the ledger opens again.
     const DirectoryLock again(dir.Directory());

@@ -143,7 +143,11 @@ void RunAsUnprivileged(const std::filesystem::path& directory, const std::functi
                 ::setresuid(nobody, nobody, nobody) != 0)
                 _exit(3);
         }
-        body();
+        try {
+            body();
+        } catch (...) {
+            _exit(1);  // never on into the rest of the suite beside the parent
+        }
         _exit(::testing::Test::HasFailure() ? 1 : 0);
     }
     int status = 0;
