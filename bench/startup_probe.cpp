@@ -258,7 +258,7 @@ int main(int argc, char** argv) {
         return QApplication::exec();
     }
     QApplication::setWindowIcon(platform::ProgramIcon());
-    QApplication::setDesktopFileName(u"org.example.Moneysock"_s);
+    QApplication::setDesktopFileName(QStringLiteral(MONEYSOCK_APP_ID));
     return app::Start(std::filesystem::current_path(),
                       [idle](platform::Services& services) -> std::unique_ptr<QWidget> {
                           auto form = std::make_unique<windows::BankForm>(services);
