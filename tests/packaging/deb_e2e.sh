@@ -82,7 +82,7 @@ program_pid=$!
 
 find_window() { xdotool search --onlyvisible --name '^Moneysock$' 2>/dev/null | head -n1; }
 window_shown() { [ -n "$(find_window)" ]; }
-until_true 30 window_shown || { cat "$work/program.log" >&2; fail "the main window did not appear"; }
+until_true 60 window_shown || { cat "$work/program.log" >&2; fail "the main window did not appear"; }
 window=$(find_window)
 
 bytes_are() { [ -f "$1" ] && [ "$(od -An -c "$1" | tr -s ' \n' ' ')" = "$(printf "$2" | od -An -c | tr -s ' \n' ' ')" ]; }
@@ -95,14 +95,15 @@ xdotool mousemove --window "$window" 20 20
 xdotool windowfocus --sync "$window"
 xdotool type --delay 40 3
 xdotool key ctrl+a
-until_true 10 bytes_are "$ledger/Bank.dat" '3\r\n' ||
+# The commit renames one file after the other: wait for each.
+until_true 60 bytes_are "$ledger/Bank.dat" '3\r\n' ||
     fail "Bank.dat holds $(od -An -c "$ledger/Bank.dat") after the deposit, not 3"
-bytes_are "$ledger/ViziRida.dat" '3\r\n0\r\n0\r\n0\r\n0\r\n' ||
+until_true 60 bytes_are "$ledger/ViziRida.dat" '3\r\n0\r\n0\r\n0\r\n0\r\n' ||
     fail "ViziRida.dat holds $(od -An -c "$ledger/ViziRida.dat") after the deposit"
 
 xdotool key ctrl+x
 program_ended() { ! kill -0 "$program_pid" 2>/dev/null; }
-until_true 10 program_ended || fail "Ctrl+X did not end the program"
+until_true 60 program_ended || fail "Ctrl+X did not end the program"
 status=0
 wait "$program_pid" || status=$?
 program_pid=

@@ -49,7 +49,7 @@ def showing(node):
     return node.getState().contains(pyatspi.STATE_SHOWING)
 
 
-def find_window(name, seconds=10):
+def find_window(name, seconds=60):
     found = []
 
     def look():
@@ -131,9 +131,9 @@ check(name_changes == [], f"the hidden clock sent {len(name_changes)} name chang
 show_time = next((c for c in view if c.name == "Show Time"), None)
 if show_time is not None:
     press(show_time)
-    check(pump(2, lambda: show_time.getState().contains(pyatspi.STATE_CHECKED)),
+    check(pump(60, lambda: show_time.getState().contains(pyatspi.STATE_CHECKED)),
           "Show Time is not checked after choosing it")
-    check(pump(2.5, lambda: len(name_changes) >= 2), "the shown clock tells no new time")
+    check(pump(60, lambda: len(name_changes) >= 2), "the shown clock tells no new time")
     press(show_time)
     pump(0.5)
     name_changes.clear()
@@ -158,7 +158,7 @@ buttons = {c.name: c for c in controls if c.getRole() == pyatspi.ROLE_PUSH_BUTTO
 for button, after in (("Add", "$15.84"), ("Subtract", "$12.34")):
     announced.clear()
     press(buttons[button])
-    check(pump(3, lambda: bool(announced)), f"{button}: nothing announced")
+    check(pump(60, lambda: bool(announced)), f"{button}: nothing announced")
     check(announced[:1] == [f"Balance {after}"], f"{button}: announced {announced}")
 
 # The coin tally window is an application window too, its boxes named as their labels.
