@@ -144,7 +144,7 @@ unchanged "$ledger" '0\r\n' '0\r\n0\r\n0\r\n0\r\n0\r\n' "after Enter"
 echo "under German settings the files keep the period"
 # With the C library's German locale in place the program's process really has a comma locale,
 # so a number written through the process locale would show here.
-locale -a | grep -qix 'de_DE.utf8' || fail "the C library has no de_DE.UTF-8 locale (locales-all)"
+[ -n "$(locale -a | grep -ix 'de_DE.utf8')" ] || fail "the C library has no de_DE.UTF-8 locale (locales-all)"
 LC_ALL=de_DE.UTF-8 start
 fourth=$started
 until_true "$limit" one_window || fail "no main window under German settings"

@@ -59,7 +59,7 @@ for file in "$installed" "$installed_module"; do
 done
 [ "$(stat -c %a "$installed_module")" = 644 ] ||
     fail "the installed module has mode $(stat -c %a "$installed_module"), not 644"
-nm -D --defined-only "$installed_module" | grep -qw "$entry" ||
+nm -D --defined-only "$installed_module" | grep -w "$entry" >/dev/null ||
     fail "the installed module does not export $entry"
 # The driver's report, with no printing server to answer: which "No usable printer" reason
 # it gives tells whether the module was loaded.

@@ -21,7 +21,7 @@ readelf -hW "$program" | grep -Eq 'Type: +DYN' || fail "the program is not posit
 dynamic=$(readelf -dW "$program")
 grep -Eq '\(FLAGS_1\).*\bPIE\b' <<<"$dynamic" || fail "the program is not marked PIE"
 grep -Eq '\(FLAGS\).*\bBIND_NOW\b|\(FLAGS_1\).*\bNOW\b' <<<"$dynamic" || fail "no BIND_NOW"
-readelf -lW "$program" | grep -q GNU_RELRO || fail "no GNU_RELRO segment"
+readelf -lW "$program" | grep GNU_RELRO >/dev/null || fail "no GNU_RELRO segment"
 symbols=$(readelf --dyn-syms -W "$program")
 grep -q '__stack_chk_fail' <<<"$symbols" || fail "no stack protector"
 fortified=$(grep -Eo '__[a-z0-9_]+_chk\b' <<<"$symbols" | grep -vx '__stack_chk_fail' | sort -u | tr '\n' ' ')

@@ -79,6 +79,6 @@ page=$share/man/man1/moneysock.1.gz
 warnings=$(MANWIDTH=80 man --warnings -l -Tutf8 "$page" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "the man page renders with warnings: $warnings"
 for section in SYNOPSIS OPTIONS FILES KEYS 'EXIT STATUS' 'REPORTING BUGS' COPYRIGHT 'SEE ALSO'; do
-    MANWIDTH=80 man -l "$page" 2>/dev/null | grep -qx "$section" || fail "the man page lacks $section"
+    MANWIDTH=80 man -l "$page" 2>/dev/null | grep -x "$section" >/dev/null || fail "the man page lacks $section"
 done
 echo "installed files check out"
