@@ -41,6 +41,7 @@
 #include "platform/fonts.h"
 #include "platform/program_images.h"
 #include "platform/twips.h"
+#include "platform/widgets.h"
 #include "windows/main/bank_form.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -82,29 +83,15 @@ private:
     bool seen_ = false;
 };
 
-QFont Face(const QString& family, double points, int weight, bool italic = false) {
-    QFont font = platform::NamedFont(family);
-    font.setPointSizeF(points);
-    font.setWeight(static_cast<QFont::Weight>(weight));
-    font.setItalic(italic);
-    return font;
-}
-
-void Colour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(role, colour);
-    widget->setPalette(palette);
-}
-
 // The same controls as the main window, at the same places, without any of its behaviour.
 std::unique_ptr<QDialog> BareForm() {
     auto form = std::make_unique<QDialog>();
     form->setWindowTitle(u"Moneysock"_s);
     form->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    form->setFont(Face(u"MS Sans Serif"_s, 8, QFont::Normal));
+    form->setFont(platform::Face(u"MS Sans Serif"_s, 8, QFont::Normal));
     const QColor grey(224, 224, 224), buttonGrey(192, 192, 192), cyan(192, 255, 255);
-    Colour(form.get(), QPalette::Window, grey);
+    platform::Paint(form.get(), QPalette::Window, grey);
 
     auto* menuBar = new QMenuBar(form.get());
     QMenu* const menus[] = {menuBar->addMenu(u"&File"_s), menuBar->addMenu(u"&Edit"_s),
@@ -137,7 +124,7 @@ std::unique_ptr<QDialog> BareForm() {
         auto* box = new QLineEdit(inside);
         box->setGeometry(TwipsRect(5760, top, 1935, 375));
         box->setToolTip(u"Enter coins"_s);
-        Colour(box, QPalette::Base, cyan);
+        platform::Paint(box, QPalette::Base, cyan);
         if (firstBox == nullptr) firstBox = box;
     }
     // The focus starts in the first entry box, as in the main window, so both blink a cursor.
@@ -152,9 +139,9 @@ std::unique_ptr<QDialog> BareForm() {
     } buttons[] = {
         {inside, u"Interest Calculator", TwipsRect(2160, 5760, 1215, 615), form->font()},
         {inside, u"Click here to show Vizi Rida", TwipsRect(6000, 600, 1695, 1455),
-         Face(u"Matura MT Script Capitals"_s, 14.25, QFont::DemiBold)},
+         platform::Face(u"Matura MT Script Capitals"_s, 14.25, QFont::DemiBold)},
         {inside, u"Exit", TwipsRect(600, 5760, 1215, 615),
-         Face(u"Rage Italic"_s, 15.75, QFont::Normal, true)},
+         platform::Face(u"Rage Italic"_s, 15.75, QFont::Normal, true)},
         {operation, u"&Subtract", TwipsRect(240, 1320, 1695, 615), form->font()},
         {operation, u"&Add", TwipsRect(240, 480, 1695, 615), form->font()},
     };
@@ -162,7 +149,7 @@ std::unique_ptr<QDialog> BareForm() {
         auto* button = new QPushButton(QString::fromUtf16(b.caption), b.parent);
         button->setGeometry(b.place);
         button->setFont(b.font);
-        Colour(button, QPalette::Button, buttonGrey);
+        platform::Paint(button, QPalette::Button, buttonGrey);
     }
     const struct {
         const char16_t* caption;
@@ -188,11 +175,11 @@ std::unique_ptr<QDialog> BareForm() {
         made << label;
     }
     // The balance heading and the balance have faces of their own.
-    QFont heading = Face(u"Script MT Bold"_s, 18, QFont::Bold);
+    QFont heading = platform::Face(u"Script MT Bold"_s, 18, QFont::Bold);
     heading.setUnderline(true);
     made.at(0)->setFont(heading);
-    made.at(1)->setFont(Face(u"MS Sans Serif"_s, 12, QFont::Normal));
-    Colour(made.at(1), QPalette::WindowText, QColor(255, 0, 0));
+    made.at(1)->setFont(platform::Face(u"MS Sans Serif"_s, 12, QFont::Normal));
+    platform::Paint(made.at(1), QPalette::WindowText, QColor(255, 0, 0));
     auto* shape = new QFrame(inside);
     shape->setGeometry(TwipsRect(2640, 480, 2535, 1095));
     shape->setFrameStyle(QFrame::Box | QFrame::Plain);

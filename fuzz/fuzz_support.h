@@ -24,6 +24,7 @@
 #include "ledger/ledger_error.h"
 #include "ledger/mixed_value.h"
 #include "ledger/regional_settings.h"
+#include "tests/support/byte_sources.h"
 
 namespace fuzz {
 
@@ -137,15 +138,7 @@ inline std::optional<double> CutToCents(double value, int digits) {
     return Parse((negative ? "-" : "") + cents + "e-2");
 }
 
-// The bytes handed over one at a time, as a reader's source: every field and line end then
-// straddles a piece boundary.
-inline ledger::ByteSource OneByteAtATime(std::string_view bytes) {
-    return [bytes]() mutable {
-        const std::string_view piece = bytes.substr(0, 1);
-        bytes.remove_prefix(piece.size());
-        return piece;
-    };
-}
+using test_support::OneByteAtATime;
 
 // Reads fixed-size values off the front of the fuzzer's bytes; zero once they run out.
 class Bytes {

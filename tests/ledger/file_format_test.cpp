@@ -8,25 +8,17 @@
 
 #include "ledger/number_to_text.h"
 #include "ledger/text_to_number.h"
+#include "tests/support/byte_sources.h"
 #include "tests/support/expect_ledger_error.h"
 
 namespace ledger {
 namespace {
 
 using test_support::ExpectLedgerError;
+using test_support::OneByteAtATime;
 
 MixedValue Dbl(double value) {
     return MixedValue::Double(value);
-}
-
-// The same bytes handed over one at a time, so that every field, quote and line end straddles
-// a piece boundary somewhere.
-ByteSource OneByteAtATime(std::string_view bytes) {
-    return [bytes]() mutable {
-        const std::string_view piece = bytes.substr(0, 1);
-        bytes.remove_prefix(piece.size());
-        return piece;
-    };
 }
 
 struct BalanceReadCase {
