@@ -146,14 +146,8 @@ std::string CountText(const MixedValue& count) {
             return std::to_string(count.AsInteger());
         case MixedValue::Kind::Single:
             return FileNumberText(static_cast<double>(count.AsSingle()), 15);
-        case MixedValue::Kind::Double: {
-            // Next to the largest double, 15 digits round past the double range and would read
-            // back as text; 17 digits always read back as the same double.
-            std::string text = FileNumberText(count.AsDouble(), 15);
-            if (std::isfinite(count.AsDouble()) && !ParseDouble(text))
-                text = FileNumberText(count.AsDouble(), 17);
-            return text;
-        }
+        case MixedValue::Kind::Double:
+            return CountNumberText(count.AsDouble());
         case MixedValue::Kind::Text:
             return '"' + count.AsText() + '"';
     }
@@ -210,6 +204,14 @@ CoinTallies ParseTallies(const ByteSource& source, const std::string& file) {
 
 CoinTallies ParseTallies(std::string_view bytes, const std::string& file) {
     return ParseTallies(Once(bytes), file);
+}
+
+std::string CountNumberText(double count) {
+    // Next to the largest double, 15 digits round past the double range and would read back as
+    // text; 17 digits always read back as the same double.
+    std::string text = FileNumberText(count, 15);
+    if (std::isfinite(count) && !ParseDouble(text)) text = FileNumberText(count, 17);
+    return text;
 }
 
 std::string BalanceFileText(float balance) {

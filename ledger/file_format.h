@@ -53,6 +53,12 @@ using ByteSource = std::function<std::string_view()>;
 [[nodiscard]] CoinTallies ParseTallies(const ByteSource& source, const std::string& file);
 [[nodiscard]] CoinTallies ParseTallies(std::string_view bytes, const std::string& file);
 
+// A count of the first four lines as ViziRida.dat writes it: 15 significant digits, or 17
+// where 15 would round past the double range.
+//   2.5 -> "2.5" ; -3 -> "-3" ; 1e15 -> "1E+15" ; 1.7976931348623157e308 ->
+//   "1.7976931348623157E+308"
+[[nodiscard]] std::string CountNumberText(double count);
+
 // The whole text of each file.
 //   0.f -> "0\r\n" ; 12.5f -> "12.5\r\n" ; -5.551115e-17f -> "-5.551115E-17\r\n"
 //   {2.5, -3, 0.3, 4, -32768} -> "2.5\r\n-3\r\n0.3\r\n4\r\n-32768\r\n"

@@ -11,6 +11,7 @@ namespace ledger {
 
 inline constexpr const char* kBalanceFile = "Bank.dat";
 inline constexpr const char* kTalliesFile = "ViziRida.dat";
+inline constexpr const char* kHistoryFile = "History.csv";
 
 // The file that `name` means in `directory`: the exact spelling if it exists, else the one
 // whose name matches without regard to case (the first in byte order when there are several),

@@ -103,6 +103,13 @@ CoinTallies LedgerStore::ReadTallies() const {
     return ParseTallies(bytes.Source(), file.string());
 }
 
+HistoryContents LedgerStore::ReadHistory() const {
+    const fs::path file = ResolveName(directory_, kHistoryFile);
+    if (!Exists(file)) return {};
+    FileSource bytes(file);
+    return ParseHistory(bytes.Source());
+}
+
 // Why the commit and the recovery are safe, and why each directory sync is needed.
 //
 // The files are in step when Bank.dat and ViziRida.dat are both old or both new. Recovery sees

@@ -23,6 +23,7 @@
 #include "ledger/durable_file.h"
 #include "ledger/file_format.h"
 #include "ledger/file_system.h"
+#include "ledger/history_format.h"
 
 namespace ledger {
 
@@ -42,6 +43,11 @@ public:
     // fields), Overflow (a nickel count outside 16 bits after rounding half to even),
     // FileAccess. "3,0,12,-2,7" reads like five lines; "\"4\"" is Text("4"); "" is empty.
     [[nodiscard]] CoinTallies ReadTallies() const;
+
+    // Every row of History.csv that parses, and the first line that does not
+    // (ParseHistory). A missing file holds no rows. Throws FileAccess naming History.csv when
+    // it cannot be read.
+    [[nodiscard]] HistoryContents ReadHistory() const;
 
     // Both files as one change (the balance as BalanceFileText, the counts as TalliesFileText),
     // safe against a crash at any point. A read-only existing file is not replaced, nor one

@@ -56,6 +56,25 @@ TEST_F(LedgerStoreTest, ReadsOnlyTheFieldsItNeeds) {
     EXPECT_EQ(store.ReadTallies().nickels, 5);
 }
 
+TEST_F(LedgerStoreTest, ReadsTheHistoryWhereverItsNameIsSpelledInAnyCase) {
+    HistoryContents none = store.ReadHistory();
+    EXPECT_TRUE(none.rows.empty());
+    EXPECT_EQ(none.firstBadLine, 0u);
+    dir.Write("HISTORY.CSV", std::string(kHistoryHeader) +
+                                 "2026-12-25T14:03:07+01:00,Deposit,3,0,12,-2,7,16.19,28.83\r\n"
+                                 "torn");
+    const HistoryContents read = store.ReadHistory();
+    ASSERT_EQ(read.rows.size(), 1u);
+    EXPECT_EQ(read.rows[0].balance, 28.83);
+    EXPECT_EQ(read.firstBadLine, 3u);
+}
+
+TEST_F(LedgerStoreTest, ReportsAHistoryItCannotRead) {
+    std::filesystem::create_directory(dir.Path("History.csv"));
+    ExpectLedgerError(ErrorKind::FileAccess, dir.Path("History.csv").string() + ": Is a directory",
+                      [&] { (void)store.ReadHistory(); });
+}
+
 TEST_F(LedgerStoreTest, MatchesFileNamesWithoutRegardToCase) {
     dir.Write("BANK.DAT", "7\r\n");
     dir.Write("vizirida.DAT", "1,2,3,4,5");
