@@ -3,14 +3,19 @@
 // an entry typed, so the handler reads the boxes and the balance label, the core deposits, both
 // files are committed durably and the label is written back. The ledger benchmarks linked into
 // the same binary give the durable two-file limit and the non-durable floor beside it, run
-// interleaved with it (bench/run passes --benchmark_enable_random_interleaving).
+// interleaved with it (bench/run passes --benchmark_enable_random_interleaving). Beside it, how
+// late the shown clock turns to each new second.
+#include <QtCore/qtestsupport_core.h>
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTime>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -57,6 +62,44 @@ void BM_DepositThroughBankForm(benchmark::State& state) {
     fs::remove_all(directory);
 }
 BENCHMARK(BM_DepositThroughBankForm)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// How late the shown clock turns to a new second: each iteration waits for the next change of
+// the clock's caption and takes the milliseconds past the whole second at which it came. The
+// timer ticks every 250 ms, so the lag stays below that plus the event loop's delay.
+void MeasureClockLag(benchmark::State& state, windows::BankForm& form) {
+    auto* showTime = form.findChild<QAction*>(u"mnuTime"_s);
+    const auto* clock = form.findChild<QLabel*>(u"Clock"_s);
+    if (showTime == nullptr || clock == nullptr) return state.SkipWithError("no clock");
+    showTime->trigger();
+    if (!QTest::qWaitFor([&] { return !clock->text().isEmpty(); }, 2000)) {
+        return state.SkipWithError("the clock shows nothing");
+    }
+    double lagSum = 0;
+    int lagMax = 0;
+    for (auto _ : state) {
+        const QString before = clock->text();
+        if (!QTest::qWaitFor([&] { return clock->text() != before; }, 3000)) {
+            return state.SkipWithError("the clock stopped");
+        }
+        const int lag = QTime::currentTime().msec();
+        lagSum += lag;
+        lagMax = std::max(lagMax, lag);
+    }
+    state.counters["lag_ms"] = lagSum / static_cast<double>(state.iterations());
+    state.counters["lag_max_ms"] = lagMax;
+}
+
+void BM_ClockLagAfterANewSecond(benchmark::State& state) {
+    const fs::path directory = MakeLedger();
+    {
+        platform::Services services(directory);
+        windows::BankForm form(services);
+        form.show();
+        MeasureClockLag(state, form);
+    }
+    fs::remove_all(directory);
+}
+BENCHMARK(BM_ClockLagAfterANewSecond)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -16,7 +16,6 @@
 #include "ledger/ledger_error.h"
 #include "platform/qt_text.h"
 #include "platform/services.h"
-#include "platform/twips.h"
 #include "tests/support/modal_box.h"
 #include "tests/support/temp_ledger.h"
 
@@ -231,7 +230,7 @@ TEST_F(FrmInterestTest, AltRClosesTheWindowAndTheNextOneStartsEmpty) {
 
 TEST_F(FrmInterestTest, IsCentredWithItsOwnCursorAndNamesItsControls) {
     EXPECT_EQ(window_->windowTitle(), u"Interest Calculation"_s);
-    EXPECT_EQ(window_->size(), platform::TwipsSize(7950, 6720));
+    EXPECT_EQ(window_->size(), QSize(530, 448));
     const QRect screen = window_->screen()->availableGeometry();
     EXPECT_LE((window_->geometry().center() - screen.center()).manhattanLength(), 2);
     EXPECT_NE(window_->minimumSize(), window_->maximumSize()) << "the window must be resizable";
