@@ -31,6 +31,7 @@ test_packages=(
     cups cups-client poppler-utils
     python3
     libxdamage-dev  # bench: the launcher that times the first pixels of a window from outside
+    libxtst-dev strace  # bench: the deposit pressed from outside and the replay of its disk calls
     desktop-file-utils appstream dpkg-dev man-db file lintian binutils
     # the accessibility test reads the windows through a private AT-SPI bus
     at-spi2-core

@@ -1,0 +1,173 @@
+// SPDX-License-Identifier: MIT
+// Times deposits from outside, as the user makes them: from the synthetic key press of Ctrl+A
+// on the program's window to the return of the last sync that the deposit makes durable.
+//
+//   moneysock_deposit_probe SYNC_CLOCK DEPOSITS PROGRAM [ARGUMENTS...]
+//     starts PROGRAM with SYNC_CLOCK (the sync_clock library) preloaded, types "1" into the
+//     window's focused box, books one deposit to learn how many syncs a deposit makes, then
+//     DEPOSITS more, and prints for each "deposit_us=T key_realtime_ns=R" (R: the key press
+//     on the wall clock, to find the deposit in a system call trace). Ends the program.
+//
+// The display is $DISPLAY, a server of the benchmark's own with no window manager: the
+// program's main window is the one top-level window that gets mapped, and the keyboard focus
+// is given to it directly. The keys go through the XTEST extension, so they reach the program
+// the way a keyboard's do: X server, Qt's event loop, the shortcut, Add_Click.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kTimeoutMs = 30'000;
+// A deposit's syncs follow each other within milliseconds; this long without one means it
+// has made all of them.
+constexpr int kQuietMs = 400;
+
+std::int64_t Now(clockid_t clock) {
+    timespec now{};
+    ::clock_gettime(clock, &now);
+    return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
+
+[[noreturn]] void Fail(const char* what) {
+    std::fprintf(stderr, "moneysock_deposit_probe: %s\n", what);
+    std::exit(1);
+}
+
+int IgnoreError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+// The next sync's time from the program, or -1 when none comes within `waitMs`.
+std::int64_t NextSync(int clockFd, int waitMs) {
+    pollfd ready{clockFd, POLLIN, 0};
+    if (::poll(&ready, 1, waitMs) <= 0) return -1;
+    std::int64_t ns = 0;
+    if (::read(clockFd, &ns, sizeof ns) != sizeof ns) Fail("the program ended");
+    return ns;
+}
+
+void Press(Display* display, KeySym key, bool down) {
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), down ? True : False, CurrentTime);
+}
+
+void Tap(Display* display, KeySym key) {
+    Press(display, key, true);
+    Press(display, key, false);
+    XSync(display, False);
+}
+
+Window AwaitMainWindow(Display* display, pid_t child) {
+    const std::int64_t begin = Now(CLOCK_MONOTONIC);
+    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    for (;;) {
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == MapNotify && event.xmap.event == DefaultRootWindow(display) &&
+                !event.xmap.override_redirect)
+                return event.xmap.window;
+        }
+        const auto left = kTimeoutMs - static_cast<int>((Now(CLOCK_MONOTONIC) - begin) / 1'000'000);
+        if (left <= 0) Fail("no window was mapped in time");
+        if (::waitpid(child, nullptr, WNOHANG) == child) Fail("the program ended first");
+        ::poll(&connection, 1, left < 100 ? left : 100);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) {
+        std::fprintf(stderr,
+                     "usage: moneysock_deposit_probe SYNC_CLOCK DEPOSITS PROGRAM [ARGUMENTS...]\n");
+        return 2;
+    }
+    const int deposits = std::atoi(argv[2]);
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) Fail("cannot open the display");
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(display, &event, &error, &major, &minor)) Fail("no XTEST extension");
+    XSetErrorHandler(IgnoreError);
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XSync(display, False);
+
+    int clock[2];
+    if (::pipe2(clock, O_CLOEXEC) != 0) Fail("pipe failed");
+    const pid_t child = ::fork();
+    if (child < 0) Fail("fork failed");
+    if (child == 0) {
+        ::close(ConnectionNumber(display));
+        const int reportFd = ::dup(clock[1]);  // without O_CLOEXEC, so the program keeps it
+        ::setenv("MONEYSOCK_SYNC_CLOCK_FD", std::to_string(reportFd).c_str(), 1);
+        ::setenv("LD_PRELOAD", argv[1], 1);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDOUT_FILENO);
+        ::dup2(null, STDERR_FILENO);
+        execvp(argv[3], argv + 3);
+        ::_exit(127);
+    }
+    ::close(clock[1]);
+
+    const Window window = AwaitMainWindow(display, child);
+    // The program settles (its first frames, the focus on its first box) before the keys come.
+    ::usleep(500'000);
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    XSync(display, False);
+    ::usleep(200'000);
+    Tap(display, XK_1);
+    ::usleep(100'000);
+
+    // Ctrl+A, timed from the press of A (Ctrl is already down, as a hand holds it).
+    const auto deposit = [&] {
+        Press(display, XK_Control_L, true);
+        XSync(display, False);
+        const std::int64_t realtime = Now(CLOCK_REALTIME);
+        const std::int64_t pressed = Now(CLOCK_MONOTONIC);
+        Press(display, XK_a, true);
+        XFlush(display);
+        Press(display, XK_a, false);
+        Press(display, XK_Control_L, false);
+        XFlush(display);
+        return std::pair{pressed, realtime};
+    };
+
+    // The first deposit tells how many syncs one makes.
+    deposit();
+    int syncsPerDeposit = 0;
+    if (NextSync(clock[0], kTimeoutMs) < 0) Fail("the first deposit made no sync");
+    for (++syncsPerDeposit; NextSync(clock[0], kQuietMs) >= 0; ++syncsPerDeposit) {
+    }
+    std::printf("syncs_per_deposit=%d\n", syncsPerDeposit);
+
+    for (int i = 0; i < deposits; ++i) {
+        ::usleep(100'000);
+        const auto [pressed, realtime] = deposit();
+        std::int64_t last = 0;
+        for (int s = 0; s < syncsPerDeposit; ++s) {
+            last = NextSync(clock[0], kTimeoutMs);
+            if (last < 0) Fail("a deposit made fewer syncs than the first");
+        }
+        if (NextSync(clock[0], kQuietMs) >= 0) Fail("a deposit made more syncs than the first");
+        std::printf("deposit_us=%.1f key_realtime_ns=%lld\n", (last - pressed) / 1e3,
+                    static_cast<long long>(realtime));
+        std::fflush(stdout);
+    }
+
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    XCloseDisplay(display);
+    return 0;
+}
