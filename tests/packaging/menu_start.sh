@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # Starts the installed program as a desktop launcher does: the Exec line of the installed
 # desktop entry, found on PATH, run in the home directory with a session's environment and a
-# private X server. The ledger must land in the user's data directory, made with mode 0700,
+# private X server and a private session bus. The ledger must land in the user's data directory, made with mode 0700,
 # and nothing else in the home directory. Everything lives in one temporary directory.
 #
 #   menu_start.sh BUILD_DIR APP_ID
@@ -11,7 +11,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../support/script_helpers.sh"
 
 build_dir=$1
 id=$2
-for tool in Xvfb xdotool; do
+for tool in Xvfb xdotool dbus-daemon; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 work=$(mktemp -d "${TMPDIR:-/tmp}/moneysock-menu-XXXXXX")
@@ -20,6 +20,7 @@ program_pid=
 cleanup() {
     set +e
     [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null && wait "$program_pid" 2>/dev/null
+    stop_session_bus
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
     rm -rf "$work"
 }
@@ -58,14 +59,20 @@ bytes_are() { [ "$(od -An -c "$1")" = "$(printf "$2" | od -An -c)" ]; }
 
 # launch NAME XDG_DATA_HOME LEDGER_RELATIVE_TO_CASE EXPECTED_HOME_LISTING
 # XDG_DATA_HOME "-" leaves it unset. The listing is `find -mindepth 1` of the home directory.
+# Each launch has a session bus of its own, as each login has: without one, libdbus would
+# start a bus itself (through dbus-launch, where dbus-x11 is installed) and keep its address in
+# the home directory.
+launches=0
 launch() {
     local name=$1 data_home=$2 ledger=$work/$1/$3 expected_home=$4
-    local home=$work/$name/home
+    local home=$work/$name/home bus=$work/bus-$((launches += 1))
     echo "$name"
-    mkdir -p "$home" "$work/$name/runtime"
+    mkdir -p "$home" "$work/$name/runtime" "$bus"
     chmod 0700 "$work/$name/runtime"
+    start_session_bus "$bus" || fail "$name: no session bus"
     local environment=(HOME="$home" PATH="$root/usr/bin:$PATH" DISPLAY="$display"
-        XDG_RUNTIME_DIR="$work/$name/runtime" LANG=C.UTF-8 QT_QPA_PLATFORM=xcb)
+        XDG_RUNTIME_DIR="$work/$name/runtime" LANG=C.UTF-8 QT_QPA_PLATFORM=xcb
+        DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS")
     [ "$data_home" = - ] || environment+=(XDG_DATA_HOME="$work/$name/$data_home")
     (cd "$home" && exec env -i "${environment[@]}" "${command[@]}") >"$work/program.log" 2>&1 &
     program_pid=$!
@@ -81,6 +88,7 @@ launch() {
     kill "$program_pid"
     wait "$program_pid" 2>/dev/null || true
     program_pid=
+    stop_session_bus
 }
 
 launch "XDG_DATA_HOME set" data data/moneysock ""

@@ -29,3 +29,32 @@ start_xvfb() {
     DISPLAY=:$(head -n1 "$work/display")
     export DISPLAY
 }
+
+# start_session_bus DIR: starts a private D-Bus session bus, as every desktop session has one,
+# with its socket, address and log in DIR (a path without spaces); sets session_bus_pid and
+# exports DBUS_SESSION_BUS_ADDRESS. The bus leads a process group of its own, so that
+# stop_session_bus ends it together with every service it started on demand.
+start_session_bus() {
+    local dir=$1
+    exec 4>"$dir/session-bus.address"
+    setsid dbus-daemon --session --nofork --nopidfile --address="unix:dir=$dir" \
+        --print-address=4 >"$dir/session-bus.log" 2>&1 &
+    session_bus_pid=$!
+    exec 4>&-
+    until_true 60 test -s "$dir/session-bus.address" || {
+        echo "the session bus did not start" >&2
+        cat "$dir/session-bus.log" >&2
+        return 1
+    }
+    DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$dir/session-bus.address")
+    export DBUS_SESSION_BUS_ADDRESS
+}
+
+# stop_session_bus: ends the bus that start_session_bus started and the services it started.
+stop_session_bus() {
+    [ -n "${session_bus_pid:-}" ] || return 0
+    kill -- "-$session_bus_pid" 2>/dev/null || true
+    wait "$session_bus_pid" 2>/dev/null || true
+    session_bus_pid=
+    unset DBUS_SESSION_BUS_ADDRESS
+}
