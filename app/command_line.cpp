@@ -62,8 +62,10 @@ EndProgram Refuse(int status, const QString& message, const QString& usage = {})
 }
 
 // DIRECTORY as the ledger directory, as `cd DIRECTORY` would make it the current one.
-CommandLine GivenDirectory(const QString& argument) {
-    const std::filesystem::path given(QFile::encodeName(argument).toStdString());
+CommandLine GivenDirectory(const QString& typed) {
+    const std::filesystem::path given(QFile::encodeName(typed).toStdString());
+    // An empty argument would vanish from the message; quoted, the user sees what was given.
+    const QString argument = typed.isEmpty() ? u"''"_s : typed;
     struct stat status {};
     if (::stat(given.c_str(), &status) != 0) {
         const int error = errno;
@@ -136,6 +138,16 @@ CommandLine ReadCommandLine(const QStringList& arguments) {
     }
     if (!directories.isEmpty()) return GivenDirectory(directories.front());
     return RunProgram{};
+}
+
+int PrintAnswer(const EndProgram& end, std::FILE* out, std::FILE* err) {
+    std::FILE* stream = end.toStandardError ? err : out;
+    if (std::fputs(end.text.c_str(), stream) != EOF && std::fflush(stream) == 0) {
+        return end.status;
+    }
+    const int error = errno;
+    std::fprintf(err, "moneysock: write error: %s\n", std::strerror(error));
+    return end.status == 0 ? 1 : end.status;
 }
 
 std::filesystem::path UserLedgerDirectory(const char* xdgDataHome, const char* home) {

@@ -8,6 +8,7 @@
 // LedgerDirectory makes the user's data directory, once the program is about to open it.
 
 #include <QStringList>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <variant>
@@ -42,11 +43,20 @@ using CommandLine = std::variant<RunProgram, EndProgram>;
 //   stderr}
 //   {"moneysock", "/no/such"}     -> EndProgram{1, "moneysock: the ledger directory /no/such
 //                                    does not exist\n", stderr}
+//   {"moneysock", ""}           -> EndProgram{1, "moneysock: the ledger directory '' does not
+//                                    exist\n", stderr}
 // Status 2 is a command line that cannot be read (an unknown option, two directories,
 // --user-ledger beside a DIRECTORY), status 1 a DIRECTORY that is missing or not a directory.
 // The options of Qt's own for every GUI program (-platform NAME, -style NAME, -reverse, ...)
 // are accepted and left to QApplication.
 [[nodiscard]] CommandLine ReadCommandLine(const QStringList& arguments);
+
+// Writes the answer to its stream and returns the program's status. An answer that cannot be
+// written all the way (standard output is a full disk or a closed pipe) is not an answer: the
+// reason goes to err, as GNU tools give it, and the status is 1 instead of 0.
+//   ({0, "moneysock 1.0.0\n"}, /dev/full, stderr) -> 1, "moneysock: write error: No space left
+//                                                   on device\n" on stderr
+[[nodiscard]] int PrintAnswer(const EndProgram& end, std::FILE* out, std::FILE* err);
 
 // The directory of the menu's ledger, by the XDG rule: $XDG_DATA_HOME/moneysock, or
 // $HOME/.local/share/moneysock when XDG_DATA_HOME is unset, empty or not an absolute path.

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The program: the command line first (it needs no display), then Qt, the font substitutes,
-// and the start with the main window in the ledger directory the command line chose. Every
-// error on the way ends in the one stop box (app::Start); what escapes even that goes to the
-// terminal.
+// The program: the command line first (it needs no display), then the window system, the font
+// substitutes, and the start with the main window in the ledger directory the command line
+// chose. Every error on the way ends in the one stop box (app::Start), which also writes it to
+// standard error; what escapes even that goes to the terminal alone.
 #include <QApplication>
 #include <QCoreApplication>
 #include <cstdio>
@@ -12,6 +12,7 @@
 
 #include "app/command_line.h"
 #include "app/start.h"
+#include "app/window_system.h"
 #include "platform/errors.h"
 #include "platform/fonts.h"
 #include "platform/program_images.h"
@@ -27,10 +28,10 @@ int main(int argc, char** argv) {
             commandLine = app::ReadCommandLine(QCoreApplication::arguments());
         }
         if (const auto* end = std::get_if<app::EndProgram>(&commandLine)) {
-            std::fputs(end->text.c_str(), end->toStandardError ? stderr : stdout);
-            return end->status;
+            return app::PrintAnswer(*end, stdout, stderr);
         }
-        QApplication application(argc, argv);
+        const std::unique_ptr<QApplication> application = app::OpenWindowSystem(argc, argv);
+        if (!application) return 1;
         platform::InstallFontSubstitutes();
         QApplication::setWindowIcon(platform::ProgramIcon());
         // The installed desktop entry: Wayland desktops match the window to it (its name and

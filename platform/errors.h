@@ -8,8 +8,8 @@ class QWidget;
 namespace platform {
 
 // The program-wide handling of unexpected errors: a modal stop box titled "Moneysock" whose text
-// is the error's own message (for file errors it names the file and the reason). The program
-// carries on afterwards.
+// is the error's own message (for file errors it names the file and the reason), written to
+// standard error as "moneysock: MESSAGE" as well. The program carries on afterwards.
 void ReportError(QWidget* parent, const std::exception& error) noexcept;
 void ReportUnknownError(QWidget* parent) noexcept;
 

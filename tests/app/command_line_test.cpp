@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 
 #include <QString>
+#include <array>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -64,6 +66,7 @@ const EndCase kEndCases[] = {
     // a DIRECTORY that cannot hold the ledger
     {{"{dir}/missing"}, 1, true, "moneysock: the ledger directory {dir}/missing does not exist\n"},
     {{"{file}"}, 1, true, "moneysock: {file} is not a directory\n"},
+    {{""}, 1, true, "moneysock: the ledger directory '' does not exist\n"},
     {{"{file}/below"}, 1, true, "moneysock: cannot use {file}/below as the ledger directory: "},
 };
 
@@ -90,6 +93,23 @@ TEST(CommandLine, AnswersOnTheTerminalAndEndsWithTheStatus) {
         EXPECT_EQ(end->text.back(), '\n');
     }
     EXPECT_EQ(scratch.Listing(), "Bank.dat");
+}
+
+// An answer that cannot be written is an error, as GNU tools make it: --version into a full
+// disk ends with status 1 and says why; a refusal keeps its own status.
+TEST(CommandLine, AnAnswerThatCannotBeWrittenEndsWithAWriteError) {
+    std::FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    std::FILE* err = std::tmpfile();
+    ASSERT_NE(err, nullptr);
+    EXPECT_EQ(app::PrintAnswer({0, "moneysock " MONEYSOCK_VERSION "\n", false}, full, err), 1);
+    std::rewind(err);
+    std::array<char, 200> line{};
+    ASSERT_NE(std::fgets(line.data(), static_cast<int>(line.size()), err), nullptr);
+    EXPECT_STREQ(line.data(), "moneysock: write error: No space left on device\n");
+    EXPECT_EQ(app::PrintAnswer({2, "moneysock: Unknown option 'x'.\n", true}, err, full), 2);
+    std::fclose(full);
+    std::fclose(err);
 }
 
 TEST(CommandLine, HelpNamesEveryOptionAndTheDirectory) {
