@@ -10,6 +10,8 @@
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QWidget>
+#include <algorithm>
 
 #include "platform/contrast.h"
 
@@ -40,6 +42,37 @@ public:
         painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
         painter->restore();
     }
+
+    // The "Windows" style draws a check mark for a checked menu entry and nothing at all for an
+    // unchecked one. Each checkable entry here gets a box in the check column, so that the
+    // entry shows it can be checked before it is.
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        const auto* entry = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        if (element != CE_MenuItem || entry == nullptr ||
+            entry->checkType != QStyleOptionMenuItem::NonExclusive) {
+            return;
+        }
+        // The check column as the style lays it out: its item frame inside the entry, as wide
+        // as the widest icon or the check mark.
+        constexpr int kItemFrame = 2;
+        constexpr int kCheckMarkWidth = 12;
+        const int column = std::max(entry->maxIconWidth, kCheckMarkWidth);
+        const QRect cell(entry->rect.x() + kItemFrame, entry->rect.y() + kItemFrame,
+                         column - 2 * kItemFrame, entry->rect.height() - 2 * kItemFrame);
+        const int side = std::min(cell.width(), cell.height()) - 1;
+        QRect box(0, 0, side, side);
+        box.moveCenter(cell.center());
+        box = visualRect(entry->direction, entry->rect, box);
+        const bool chosen = (entry->state & State_Selected) != 0;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(entry->palette.color(chosen ? QPalette::HighlightedText : QPalette::Text));
+        painter->drawRect(box);
+        painter->restore();
+    }
 };
 
 QStyle* SharedStyle() {
@@ -67,6 +100,20 @@ void PaintFace(QAbstractButton* button, const QColor& face) {
     palette.setColor(QPalette::WindowText, Qt::black);
     button->setPalette(palette);
     button->setStyle(SharedStyle());
+}
+
+void PaintMenuFace(QWidget* menu, const QColor& face) {
+    // The face behind the entries, black text, and dark blue under the chosen entry (white
+    // on it), in every colour group; disabled entries in a grey that still reads on the face.
+    QPalette palette(face);
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        palette.setColor(QPalette::Active, role, Qt::black);
+        palette.setColor(QPalette::Inactive, role, Qt::black);
+    }
+    palette.setColor(QPalette::Highlight, QColor(0, 0, 128));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    menu->setPalette(palette);
+    menu->setStyle(SharedStyle());
 }
 
 }  // namespace platform

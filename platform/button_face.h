@@ -3,6 +3,7 @@
 
 class QAbstractButton;
 class QColor;
+class QWidget;
 
 namespace platform {
 
@@ -13,5 +14,11 @@ namespace platform {
 // desktop's style.
 //   PaintFace(Add, QColor(192, 192, 192)); PaintFace(Command1, QColor(192, 0, 0));
 void PaintFace(QAbstractButton* button, const QColor& face);
+
+// Paints a menu bar or a drop-down menu in the same flat style, whatever the desktop's theme:
+// the face colour behind black entries, the chosen entry in white on dark blue, and a box
+// before every entry that can be checked, empty while unchecked.
+//   PaintMenuFace(menuBar, QColor(224, 224, 224)); PaintMenuFace(mnuView, ...)
+void PaintMenuFace(QWidget* menu, const QColor& face);
 
 }  // namespace platform

@@ -85,24 +85,46 @@ QRgb Commonest(const QImage& picture) {
         ->first;
 }
 
-// A dark desktop palette: near-white text on near-black surfaces, with a highlight pair that
-// is readable in itself.
+// A dark desktop palette: the one Qt's GTK platform theme gives under Adwaita's dark variant
+// (near-white text on near-black surfaces, a mid blue highlight under near-white text, a grey
+// for disabled text), as measured there.
 QPalette DarkPalette() {
-    const QColor text(238, 238, 236);
-    QPalette dark(QColor(53, 53, 53), QColor(36, 36, 36));
+    const QColor text(240, 240, 240);
+    QPalette dark(QColor(50, 50, 50), QColor(50, 50, 50));
     for (const auto group : {QPalette::Active, QPalette::Inactive}) {
         dark.setColor(group, QPalette::WindowText, text);
         dark.setColor(group, QPalette::Text, text);
         dark.setColor(group, QPalette::ButtonText, text);
-        dark.setColor(group, QPalette::Base, QColor(30, 30, 30));
-        dark.setColor(group, QPalette::AlternateBase, QColor(48, 48, 48));
-        dark.setColor(group, QPalette::Highlight, QColor(21, 83, 158));
-        dark.setColor(group, QPalette::HighlightedText, Qt::white);
-        dark.setColor(group, QPalette::ToolTipBase, QColor(20, 20, 20));
-        dark.setColor(group, QPalette::ToolTipText, text);
+        dark.setColor(group, QPalette::Light, QColor(75, 75, 75));
+        dark.setColor(group, QPalette::Midlight, QColor(42, 42, 42));
+        dark.setColor(group, QPalette::Mid, QColor(38, 38, 38));
+        dark.setColor(group, QPalette::Dark, QColor(33, 33, 33));
+        dark.setColor(group, QPalette::Shadow, QColor(25, 25, 25));
+        dark.setColor(group, QPalette::Base, QColor(36, 36, 36));
+        dark.setColor(group, QPalette::AlternateBase, QColor(43, 43, 43));
+        dark.setColor(group, QPalette::Highlight, QColor(48, 140, 198));
+        dark.setColor(group, QPalette::HighlightedText, text);
+        dark.setColor(group, QPalette::ToolTipBase, QColor(255, 255, 220));
+        dark.setColor(group, QPalette::ToolTipText, Qt::black);
     }
-    dark.setColor(QPalette::Disabled, QPalette::Text, QColor(128, 128, 128));
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        dark.setColor(QPalette::Disabled, role, QColor(130, 130, 130));
+    }
+    dark.setColor(QPalette::Disabled, QPalette::Base, QColor(50, 50, 50));
     return dark;
+}
+
+// The strongest contrast of any pixel of the picture against its commonest colour: a text's
+// against the surface it is drawn on, where the picture holds nothing else.
+double InkContrast(const QImage& picture) {
+    const QRgb surface = Commonest(picture);
+    double best = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            best = std::max(best, Contrast(picture.pixel(x, y), surface));
+        }
+    }
+    return best;
 }
 
 // One text-bearing control and how to draw it without its text.
@@ -141,8 +163,9 @@ std::vector<TextControl> TextControls(QWidget* window) {
                                 for (QAction* title : bar->actions()) title->setText(u" "_s);
                             }});
     }
-    // A calendar's days and weekday names, drawn again in a transparent ink. The days of the
-    // months before and after keep their dimmed colour and so stay out of the comparison.
+    // A calendar's days and weekday names, drawn again in a transparent ink; the days of the
+    // months before and after, which are drawn in the palette's disabled text whatever their
+    // format, in the colour of the days' surface.
     for (auto* calendar : window->findChildren<QCalendarWidget*>()) {
         auto* days = calendar->findChild<QTableView*>();
         std::vector<QRect> cells;
@@ -166,6 +189,10 @@ std::vector<TextControl> TextControls(QWidget* window) {
                                 QTextCharFormat format = calendar->dateTextFormat(today);
                                 format.setForeground(Qt::transparent);
                                 calendar->setDateTextFormat(today, format);
+                                QPalette palette = calendar->palette();
+                                palette.setColor(QPalette::Disabled, QPalette::Text,
+                                                 palette.color(QPalette::Base));
+                                calendar->setPalette(palette);
                             },
                             cells});
     }
@@ -231,15 +258,29 @@ TEST_F(DarkPaletteTest, EveryTextOfEveryWindowStaysReadable) {
     }
     // The calculator has no colours of its own: it follows the desktop's palette.
     EXPECT_EQ(QColor(Commonest(Picture(&calculator))), DarkPalette().color(QPalette::Window));
+    // The selected day (another than today, whose mark has colours of its own) on its
+    // highlight.
+    auto* days = calendar.findChild<QCalendarWidget*>();
+    const QDate today = QDate::currentDate();
+    days->setSelectedDate(today.addDays(today.day() <= 15 ? 7 : -7));
+    auto* table = days->findChild<QTableView*>();
+    const QRect selected = table->visualRect(table->selectionModel()->selectedIndexes().value(0));
+    ASSERT_TRUE(selected.isValid());
+    EXPECT_GE(InkContrast(Picture(table->viewport()).copy(selected.adjusted(1, 1, -1, -1))), 4.5)
+        << "the selected day";
     ASSERT_GT(controls.size(), 30u);
     ExpectReadable(controls);
 }
 
-// The drop-down menus follow the desktop's palette, each in itself readable, in the face and
-// size of the titles.
-TEST_F(DarkPaletteTest, DropDownMenusAreReadableInTheTitlesFace) {
+// The drop-down menus are drawn in the window's own face and font whatever the desktop's
+// palette: the form's grey behind readable entries, in the face and size of the titles, and
+// the box of an entry that can be checked visible while it is unchecked.
+TEST_F(DarkPaletteTest, DropDownMenusAreInTheWindowsFace) {
     windows::BankForm& form = Open();
     const QFont titles = form.findChild<QMenuBar*>()->font();
+    EXPECT_EQ(QFontInfo(titles).family(), QFontInfo(form.font()).family());
+    EXPECT_EQ(QFontInfo(titles).pixelSize(), QFontInfo(form.font()).pixelSize());
+    EXPECT_EQ(QColor(Commonest(Picture(form.findChild<QMenuBar*>()))), QColor(224, 224, 224));
     for (const char16_t* name : {u"mnuFile", u"mnuEdit", u"mnuView", u"mnuActions"}) {
         auto* menu = Find<QMenu>(name);
         SCOPED_TRACE(menu->title().toStdString());
@@ -248,6 +289,7 @@ TEST_F(DarkPaletteTest, DropDownMenusAreReadableInTheTitlesFace) {
         menu->popup(form.mapToGlobal(QPoint(0, 0)));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
         const QImage with = Picture(menu);
+        EXPECT_EQ(QColor(Commonest(with)), QColor(224, 224, 224));
         for (QAction* entry : menu->actions()) {
             entry->setText(u" "_s);
             entry->setShortcut({});
@@ -255,6 +297,18 @@ TEST_F(DarkPaletteTest, DropDownMenusAreReadableInTheTitlesFace) {
         EXPECT_GE(TextContrast(with, Picture(menu)), 4.5);
         menu->close();
     }
+
+    // "Show Time" starts unchecked: its box, against the same entry that cannot be checked.
+    auto* view = Find<QMenu>(u"mnuView");
+    auto* time = Find<QAction>(u"mnuTime");
+    ASSERT_FALSE(time->isChecked());
+    view->popup(form.mapToGlobal(QPoint(0, 0)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    const QRect entry = view->actionGeometry(time);
+    const QImage box = Picture(view).copy(entry);
+    time->setCheckable(false);
+    EXPECT_GE(TextContrast(box, Picture(view).copy(entry)), 4.5) << "no visible box";
+    view->close();
 }
 
 // The push buttons' faces as the screen shows them, under Qt's own palette and a dark one.

@@ -46,11 +46,30 @@ void FrmCal::Form_Load() {
     mark.setFontUnderline(true);
     Calendar1->setDateTextFormat(today, mark);
 
+    // The calendar follows the desktop's palette, with the colours it draws its texts in made
+    // to read on their surfaces: the days of the months before and after (dimmed, in the
+    // palette's disabled text) on the days' surfaces, and the month and year above and the
+    // selected day (both in the highlighted text) on a highlight deepened or lightened as far
+    // as needed.
+    QPalette colours = Calendar1->palette();
+    const QColor base = colours.color(QPalette::Base);
+    const QColor alternate = colours.color(QPalette::AlternateBase);
+    colours.setColor(
+        QPalette::Disabled, QPalette::Text,
+        platform::Readable(colours.color(QPalette::Disabled, QPalette::Text), {base, alternate}));
+    // The month, the year and the selected day are small text on the highlight, whose thin
+    // strokes never reach their full colour: their surface keeps a wider margin, 7:1.
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        colours.setColor(
+            group, QPalette::Highlight,
+            platform::Readable(colours.color(group, QPalette::Highlight),
+                               {colours.color(group, QPalette::HighlightedText)}, 7.0));
+    }
+    Calendar1->setPalette(colours);
+
     // The weekend days are red, in a red that reads on the calendar's own surfaces (the days
     // and the row of weekday names) under the desktop's palette, light or dark.
-    const QPalette colours = Calendar1->palette();
-    const QColor red = platform::Readable(
-        Qt::red, {colours.color(QPalette::Base), colours.color(QPalette::AlternateBase)});
+    const QColor red = platform::Readable(Qt::red, {base, alternate});
     for (const Qt::DayOfWeek day : {Qt::Saturday, Qt::Sunday}) {
         QTextCharFormat weekend = Calendar1->weekdayTextFormat(day);
         weekend.setForeground(red);

@@ -240,12 +240,16 @@ void BankForm::BuildMenus() {
     // Inside the dialog's layout, the menu bar sits above the window's inside as in a main window.
     layout()->setMenuBar(menuBar_);
 
-    // The drop-downs are windows of their own, which inherit no font: they get the titles'.
+    // The titles and the drop-downs are drawn in the window's own face and font, whatever the
+    // desktop's theme. The drop-downs are windows of their own, which inherit neither palette
+    // nor font from the window: each gets them here.
     menuBar_->setFont(font());
+    platform::PaintMenuFace(menuBar_, kFormGrey);
     auto menu = [this](const QString& name, const QString& title) {
         QMenu* created = menuBar_->addMenu(title);
         created->setObjectName(name);
         created->setFont(font());
+        platform::PaintMenuFace(created, kFormGrey);
         return created;
     };
     mnuFile = menu(u"mnuFile"_s, u"&File"_s);
