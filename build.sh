@@ -40,6 +40,9 @@ test_packages=(
     # the C library's own regional settings, so that a test under German settings really has
     # a comma locale in the process
     locales-all
+    # the faces of other scripts that the package recommends, for the test of every locale's
+    # clock
+    fonts-noto-core fonts-wqy-microhei
 )
 # And those that only retaking the README's pictures needs (packaging/screenshot.sh: a dark
 # desktop theme, the window's rectangle, the cut).

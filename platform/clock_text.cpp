@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringView>
 #include <QTime>
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -19,7 +20,13 @@ struct Piece {
     QString text;
 };
 
+// Every Latin letter outside quotes is a field letter to Qt; it expands only these, and shows
+// any other (the day period "B" of some patterns) as it stands.
 bool IsFieldLetter(QChar c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+bool QtExpands(QChar c) {
     return QStringView(u"hHmsztaApP").contains(c);
 }
 
@@ -63,13 +70,26 @@ bool JoinsZone(QChar c, bool before) {
                   : QStringView(u")]}\uFF09\u3011\u300D").contains(c);
 }
 
-// Removes the time-zone field with the blanks, separators and brackets that belong to it;
-// where the zone stood between two other parts, one blank keeps them apart.
+// Removes the time-zone field, and every field that Qt would show as a letter, with the
+// blanks, separators and brackets that belong to it; where the field stood between two other
+// parts, one blank keeps them apart. A day period ("B", morning or afternoon in words) becomes
+// Qt's own AM/PM marker, which keeps a 12-hour "h" on the 12-hour clock, unless the pattern
+// already has one.
 //   "h:mm:ss AP t" -> "h:mm:ss AP" ; "H:mm:ss (t)" -> "H:mm:ss" ; "t HH:mm:ss" -> "HH:mm:ss"
+//   "Bh:mm:ss [t]" -> "APh:mm:ss"
 QString WithoutZone(const QString& format) {
     QList<Piece> pieces = Pieces(format);
+    const bool hasAmPm = std::any_of(pieces.begin(), pieces.end(), [](const Piece& piece) {
+        return piece.kind == Piece::Kind::Field && piece.text.front().toLower() == u'a';
+    });
     for (qsizetype i = 0; i < pieces.size(); ++i) {
-        if (pieces[i].kind != Piece::Kind::Field || pieces[i].text.front() != u't') continue;
+        if (pieces[i].kind != Piece::Kind::Field) continue;
+        const QChar letter = pieces[i].text.front();
+        if (letter == u'B' && !hasAmPm) {
+            pieces[i].text = u"AP"_s;
+            continue;
+        }
+        if (letter != u't' && QtExpands(letter)) continue;
         pieces.removeAt(i);
         QString before;
         QString after;

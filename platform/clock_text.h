@@ -8,8 +8,10 @@ class QTime;
 namespace platform {
 
 // The clock's time format: the locale's long time format (hours, minutes, seconds) without its
-// time-zone token, because no built-in format has seconds and no zone.
+// time-zone token, because no built-in format has seconds and no zone, and with only the
+// letters that Qt expands: a day period becomes Qt's AM/PM marker, any other letter goes.
 //   en_US "h:mm:ss AP t" -> "h:mm:ss AP" ; de_DE "HH:mm:ss t" -> "HH:mm:ss"
+//   zh_TW "Bh:mm:ss [t]" -> "APh:mm:ss"
 [[nodiscard]] QString ClockFormat(const QLocale& locale);
 
 // A time of day in that format: 15:45:07 -> en_US "3:45:07 PM", de_DE "15:45:07".

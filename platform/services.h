@@ -4,7 +4,7 @@
 // The platform layer: the adapters between the Qt-free ledger and Qt and the desktop, used by
 // every window and by the program's start; nothing here knows a window of the program.
 //
-//   Services        the ledger of the start directory + the regional settings, read at each call
+//   Services        the ledger of the start directory + the regional settings and the clock
 //   regional.h      QLocale --> ledger::RegionalSettings      qt_text.h  QString <-> UTF-8
 //   errors.h        Guarded handlers --> the one stop box      message_box.h  stop box, Yes/No
 //   printer.h       plain print lines --> Qt Print Support     clock_text.h  the time of day
@@ -29,6 +29,9 @@ struct Services {
 
     ledger::LedgerStore store;
     std::function<ledger::RegionalSettings()> regional;
+    // The clock's text of the current time in the user's format, as UTF-8, read at every tick
+    // (tests install a fixed time in a locale of their choice here).
+    std::function<std::string()> clock;
     // Where the balance report goes: empty for the system's default printer, else the name of
     // a PDF file that receives the same drawing (tests).
     std::string printToFile;

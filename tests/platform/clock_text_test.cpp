@@ -30,15 +30,20 @@ constexpr ClockCase kClockCases[] = {
     {"ca_ES", "H:mm:ss", "15:45:07", "9:05:03"},
     // the C locale
     {"C", "HH:mm:ss", "15:45:07", "09:05:03"},
+    // a day period, which Qt would print as the letter: its AM/PM marker in the locale's words
+    {"zh_TW", "APh:mm:ss", "\u4E0B\u53483:45:07", "\u4E0A\u53489:05:03"},
+    // a 12-hour clock in words
+    {"ko_KR", "AP h\uC2DC m\uBD84 s\uCD08", "\uC624\uD6C4 3\uC2DC 45\uBD84 7\uCD08",
+     "\uC624\uC804 9\uC2DC 5\uBD84 3\uCD08"},
 };
 
 TEST(ClockText, ShowsHoursMinutesAndSecondsWithoutTimeZone) {
     for (const auto& c : kClockCases) {
         SCOPED_TRACE(c.locale);
         const QLocale locale(QString::fromLatin1(c.locale));
-        EXPECT_EQ(platform::ClockFormat(locale).toStdString(), c.format);
-        EXPECT_EQ(platform::ClockText(QTime(15, 45, 7), locale).toStdString(), c.afternoon);
-        EXPECT_EQ(platform::ClockText(QTime(9, 5, 3), locale).toStdString(), c.morning);
+        EXPECT_EQ(platform::ClockFormat(locale), QString::fromUtf8(c.format));
+        EXPECT_EQ(platform::ClockText(QTime(15, 45, 7), locale), QString::fromUtf8(c.afternoon));
+        EXPECT_EQ(platform::ClockText(QTime(9, 5, 3), locale), QString::fromUtf8(c.morning));
     }
 }
 
@@ -52,12 +57,17 @@ TEST(ClockText, ReadsBackAsTheSameTimeOfDay) {
     }
 }
 
-// Every locale Qt knows: the clock of a fixed time keeps no trace of the zone it dropped, and
-// still shows hours, minutes and seconds (each one changes the text).
+// Every locale Qt knows: the clock of a fixed time keeps no trace of the zone it dropped, its
+// format holds no letter that Qt would show as it stands, and it still shows hours, minutes
+// and seconds (each one changes the text).
 TEST(ClockText, EveryLocaleShowsAWholeTimeWithoutRemainsOfTheZone) {
     static const QRegularExpression kEmptyBrackets(
         u"[(\\[{\uFF08\u3010\u300C]\\s*[)\\]}\uFF09\u3011\u300D]"_s);
     static const QRegularExpression kDoubledBlank(u"\\s\\s"_s);
+    // Outside quotes Qt expands only h, H, m, s, z, a, A, p, P and t, and shows any other
+    // Latin letter as it stands.
+    static const QRegularExpression kQuoted(u"'[^']*'"_s);
+    static const QRegularExpression kLetterQtKeeps(u"[B-GI-OQ-Zb-gi-ln-oq-ru-y]"_s);
     const QTime time(15, 45, 7);
     const QList<QLocale> locales =
         QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
@@ -70,6 +80,9 @@ TEST(ClockText, EveryLocaleShowsAWholeTimeWithoutRemainsOfTheZone) {
         EXPECT_FALSE(text.contains(kEmptyBrackets));
         EXPECT_FALSE(text.contains(kDoubledBlank));
         EXPECT_FALSE(text.isEmpty() || text.front().isSpace() || text.back().isSpace());
+        QString unquoted = platform::ClockFormat(locale);
+        unquoted.remove(kQuoted);
+        EXPECT_FALSE(unquoted.contains(kLetterQtKeeps)) << "a letter Qt does not expand";
         EXPECT_NE(text, platform::ClockText(time.addSecs(3600), locale)) << "no hours";
         EXPECT_NE(text, platform::ClockText(time.addSecs(60), locale)) << "no minutes";
         EXPECT_NE(text, platform::ClockText(time.addSecs(1), locale)) << "no seconds";

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -18,6 +19,8 @@
 #include <QTableView>
 #include <QTest>
 #include <QTextCharFormat>
+#include <QTextLayout>
+#include <QTimer>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -26,6 +29,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock_text.h"
+#include "platform/qt_text.h"
 #include "platform/services.h"
 #include "tests/support/temp_ledger.h"
 #include "tests/windows/main/bank_form_fixture.h"
@@ -482,6 +487,104 @@ TEST_F(BalanceWidthTest, EveryBalanceShowsWholeInsideItsLabelAndFrame) {
         if (label->fontMetrics().horizontalAdvance(label->text()) < given.width()) {
             EXPECT_EQ(place, given);
         }
+    }
+}
+
+// The clock of every locale Qt knows, as the window shows it: the whole time inside its box,
+// the box about its given centre (wider or taller only where the time needs it), and every
+// character drawn from a face that has it.
+class ClockWidthTest : public test_support::BankFormFixture {
+public:
+    // Shows the clock with the time of the locale, as the next tick does.
+    QLabel* ShowClock(const QLocale& locale) {
+        services_.clock = [locale] {
+            return platform::ToUtf8(platform::ClockText(QTime(12, 59, 58), locale));
+        };
+        if (!form_) {
+            Open();
+            Find<QAction>(u"mnuTime")->trigger();
+        }
+        QMetaObject::invokeMethod(Find<QTimer>(u"Timer1"), "timeout", Qt::DirectConnection);
+        return Find<QLabel>(u"Clock");
+    }
+
+    static QList<QLocale> EveryLocale() {
+        return QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript,
+                                        QLocale::AnyTerritory);
+    }
+};
+
+// The dark ink of a picture, left and right end (the clock's black text on its white box).
+std::pair<int, int> DarkInk(const QImage& picture) {
+    int left = picture.width();
+    int right = -1;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (Luminance(picture.pixel(x, y)) < 0.5) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    return {left, right};
+}
+
+TEST_F(ClockWidthTest, EveryLocalesTimeShowsWholeAboutTheClocksCentre) {
+    const QRect given(216, 120, 89, 17);  // 3240, 1800, 1335 x 255 twips
+    const QList<QLocale> locales = EveryLocale();
+    ASSERT_GT(locales.size(), 300);
+    int widened = 0;
+    for (const QLocale& locale : locales) {
+        QLabel* clock = ShowClock(locale);
+        SCOPED_TRACE(locale.name().toStdString() + " \"" + clock->text().toStdString() + "\"");
+        const QRect place = clock->geometry();
+        EXPECT_EQ(2 * place.x() + place.width(), 2 * given.x() + given.width()) << "off centre";
+        EXPECT_EQ(2 * place.y() + place.height(), 2 * given.y() + given.height()) << "off centre";
+        EXPECT_TRUE(clock->parentWidget()->rect().contains(place));
+        widened += place.width() > given.width() ? 1 : 0;
+
+        // The text drawn alone, unclipped, against the ink inside the clock's frame.
+        QImage alone(place.width() + 200, 60, QImage::Format_RGB32);
+        alone.fill(Qt::white);
+        {
+            QPainter painter(&alone);
+            painter.setFont(clock->font());
+            painter.setPen(Qt::black);
+            painter.drawText(alone.rect(), Qt::AlignCenter, clock->text());
+        }
+        const auto [aloneLeft, aloneRight] = DarkInk(alone);
+        const QImage shown = Picture(clock).copy(clock->rect().adjusted(1, 1, -1, -1));
+        const auto [left, right] = DarkInk(shown);
+        EXPECT_NEAR(right - left, aloneRight - aloneLeft, 1) << "the time is cut";
+        EXPECT_GT(left, 0) << "the time touches the box's left side";
+        EXPECT_LT(right, shown.width() - 1) << "the time touches the box's right side";
+    }
+    EXPECT_GT(widened, 0) << "no locale's time is wider than the box";
+}
+
+// Every character of every locale's time has a glyph in the clock's face or one Qt falls back
+// to. The faces for other scripts come with the fonts the package recommends; without them
+// the check has nothing to say.
+TEST_F(ClockWidthTest, EveryLocalesTimeHasItsGlyphs) {
+    const QStringList families = QFontDatabase::families();
+    for (const char16_t* family : {u"Noto Sans Thai", u"WenQuanYi Micro Hei"}) {
+        if (!families.contains(QString::fromUtf16(family))) {
+            GTEST_SKIP() << QString::fromUtf16(family).toStdString() << " is not installed";
+        }
+    }
+    QLabel* clock = ShowClock(QLocale::c());
+    for (const QLocale& locale : EveryLocale()) {
+        const QString text = platform::ClockText(QTime(12, 59, 58), locale);
+        SCOPED_TRACE(locale.name().toStdString() + " \"" + text.toStdString() + "\"");
+        QTextLayout layout(text, clock->font());
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        int missing = 0;
+        for (const QGlyphRun& run : layout.glyphRuns()) {
+            for (const quint32 glyph : run.glyphIndexes()) missing += glyph == 0 ? 1 : 0;
+        }
+        EXPECT_EQ(missing, 0) << "characters without a glyph";
     }
 }
 

@@ -23,7 +23,6 @@
 #include "ledger/transactions.h"
 #include "platform/accessibility.h"
 #include "platform/button_face.h"
-#include "platform/clock_text.h"
 #include "platform/errors.h"
 #include "platform/program_images.h"
 #include "platform/qt_text.h"
@@ -43,9 +42,41 @@ using namespace Qt::Literals::StringLiterals;
 namespace windows {
 namespace {
 
-// The balance's own place; a balance too wide for it widens the label about its centre.
+// The balance's and the clock's own places; a text too wide for its place widens the label
+// about its centre.
 QRect BalancePlace() {
     return platform::TwipsRect(3480, 1080, 855, 255);
+}
+QRect ClockPlace() {
+    return platform::TwipsRect(3240, 1800, 1335, 255);
+}
+
+// The start of a span of the given length about the same centre as the span from start, and
+// that length: the wanted length, or as near to it as the room allows, never shorter than the
+// span. The centre stays whole: both ends move by the same amount.
+int Grown(int start, int length, int roomStart, int roomLength, int wanted, int* newStart) {
+    const int centre2 = 2 * start + length;  // twice the centre, to stay whole
+    const int widest = std::min(centre2 - 2 * roomStart, 2 * (roomStart + roomLength) - centre2);
+    int grown = std::clamp(wanted, length, std::max(widest, length));
+    if ((grown - length) % 2 != 0) ++grown;  // the same growth on each side
+    *newStart = (centre2 - grown) / 2;
+    return grown;
+}
+
+// The label keeps its place while its text fits. A wider text widens it by the same amount on
+// both sides of the place's centre, as far as the room around it allows; where asked, a taller
+// text makes it taller the same way.
+void FitAboutCentre(QLabel* label, const QRect& place, const QRect& room,
+                    Qt::Orientations grow = Qt::Horizontal) {
+    const QSize wanted = label->sizeHint();
+    int left = place.left();
+    int top = place.top();
+    const int width =
+        Grown(place.left(), place.width(), room.left(), room.width(), wanted.width(), &left);
+    const int height = (grow & Qt::Vertical) != 0 ? Grown(place.top(), place.height(), room.top(),
+                                                          room.height(), wanted.height(), &top)
+                                                  : place.height();
+    label->setGeometry(left, top, width, height);
 }
 
 // The date line's month names are English under every regional setting, so they come from
@@ -178,11 +209,14 @@ void BankForm::BuildControls() {
     LblDay = OpaqueLabel(inside, u"LblDay"_s, {}, TwipsRect(6720, 6120, 285, 195));
     LblMonth = OpaqueLabel(inside, u"LblMonth"_s, {}, TwipsRect(5520, 6120, 1095, 255));
     LblMonth->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    Clock = Placed(new QLabel(inside), u"Clock"_s, TwipsRect(3240, 1800, 1335, 255));
+    Clock = Placed(new QLabel(inside), u"Clock"_s, ClockPlace());
     Paint(Clock, QPalette::Window, Qt::white);
     Clock->setAutoFillBackground(true);
     Clock->setFrameStyle(QFrame::Box | QFrame::Plain);
     Clock->setAlignment(Qt::AlignCenter);
+    // Room for the strokes that some scripts draw beyond their advance, once the time is
+    // wider than the box.
+    Clock->setMargin(2);
     Clock->setToolTip(u"Clock"_s);
     Clock->hide();
     Clock->setAccessibleName(kQuietClockName);
@@ -288,8 +322,9 @@ void BankForm::BuildMenus() {
 
     // The client area of the window sits at its fixed place on the screen; the menu bar is
     // above it. setGeometry places the client area, not the frame, under a window manager.
-    const int menuHeight = menuBar_->sizeHint().height();
     const QSize inside = platform::TwipsSize(8580, 7170);
+    // The height the layout gives the menu bar at the window's width.
+    const int menuHeight = menuBar_->heightForWidth(inside.width());
     const QSize whole(inside.width(), inside.height() + menuHeight);
     setFixedSize(whole);
     setGeometry(QRect(platform::TwipsPoint(2640, 2655) - QPoint(0, menuHeight), whole));
@@ -303,17 +338,8 @@ void BankForm::ShowBalance(const QString& text) {
 }
 
 void BankForm::FitBalance() {
-    // The label keeps its place while its text fits. A wider text widens it by the same amount
-    // on both sides of its centre, as far as the inside of the frame drawn around it.
-    const QRect base = BalancePlace();
-    const QRect frame = Shape1->Inside();
-    const int centre2 = 2 * base.left() + base.width();  // twice the centre, to stay whole
-    const int room =
-        std::min(centre2 - 2 * frame.left(), 2 * (frame.left() + frame.width()) - centre2);
-    int width =
-        std::clamp(LabelBal->sizeHint().width(), base.width(), std::max(room, base.width()));
-    if ((width - base.width()) % 2 != 0) ++width;  // the same growth on each side
-    LabelBal->setGeometry((centre2 - width) / 2, base.top(), width, base.height());
+    // As far as the inside of the frame drawn around the balance.
+    FitAboutCentre(LabelBal, BalancePlace(), Shape1->Inside());
 }
 
 void BankForm::ShowClock(bool visible) {
@@ -463,7 +489,10 @@ void BankForm::mnuDate_Click() {
 }
 
 void BankForm::Timer1_Timer() {
-    Clock->setText(platform::SystemClockText());
+    Clock->setText(platform::ToQString(services_.clock()));
+    // A time wider or taller than its box (words, other scripts) grows it within the window.
+    FitAboutCentre(Clock, ClockPlace(), Clock->parentWidget()->rect(),
+                   Qt::Horizontal | Qt::Vertical);
 }
 
 void BankForm::mnuPrint_Click() {
