@@ -21,6 +21,9 @@ run_packages=(
     fonts-urw-base35 fonts-kaushanscript fonts-dancingscript fonts-klaudia-berenika
     fonts-liberation2 fontconfig
     libcups2-dev  # build/run: the printing module asks the CUPS scheduler what Qt does not tell
+    # the History window's chart module; Debian's Qt Charts package misses the OpenGL files
+    # that its CMake configuration asks for
+    qt6-charts-dev libqt6opengl6-dev
 )
 # And those that only the tests, the sanitizer build, the benchmarks and the fuzzers need.
 test_packages=(

@@ -1,17 +1,25 @@
 // SPDX-License-Identifier: MIT
 #include "platform/clock_text.h"
 
+#include <QDate>
 #include <QList>
 #include <QLocale>
 #include <QString>
 #include <QStringView>
 #include <QTime>
 #include <algorithm>
+#include <array>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace platform {
 namespace {
+
+// The month names are English under every regional setting, so they come from this table and
+// never from QLocale.
+constexpr std::array<const char16_t*, 12> kMonthNames = {
+    u"January", u"February", u"March",     u"April",   u"May",      u"June",
+    u"July",    u"August",   u"September", u"October", u"November", u"December"};
 
 // One piece of a Qt time format: a run of one field letter (hh, mm, AP, t), a quoted literal
 // ('h', with '' for an apostrophe), or the plain literal text between them (": ", " (").
@@ -120,6 +128,15 @@ QString ClockText(const QTime& time, const QLocale& locale) {
 
 QString SystemClockText() {
     return ClockText(QTime::currentTime(), QLocale::system());
+}
+
+QString EnglishMonthName(int month) {
+    return QString::fromUtf16(kMonthNames.at(static_cast<std::size_t>(month - 1)));
+}
+
+QString EnglishDateText(const QDate& date) {
+    return EnglishMonthName(date.month()) + u' ' + QString::number(date.day()) + u", "_s +
+           QString::number(date.year());
 }
 
 }  // namespace platform

@@ -1,11 +1,18 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+class QDate;
 class QLocale;
 class QString;
 class QTime;
 
 namespace platform {
+
+// The English name of a month, 1 to 12, under every regional setting: 12 -> "December".
+[[nodiscard]] QString EnglishMonthName(int month);
+
+// A day as the date line writes it, in English: 2026-12-01 -> "December 1, 2026".
+[[nodiscard]] QString EnglishDateText(const QDate& date);
 
 // The clock's time format: the locale's long time format (hours, minutes, seconds) without its
 // time-zone token, because no built-in format has seconds and no zone, and with only the

@@ -14,8 +14,6 @@
 
 #include <stddef.h>
 
-#include <filesystem>
-
 extern "C" {
 
 struct MoneysockPrintItem {
@@ -52,17 +50,5 @@ typedef int (*MoneysockPrintLinesFunction)(const MoneysockPrintJob* job,
 namespace platform {
 
 inline constexpr const char* kPrintEntryPoint = "moneysock_print_lines_1";
-
-// Where the printing module of the program whose real path is `executable` lives. A program in
-// the build tree (its path inside `buildRoot`) uses the module built there, `buildModule`; any
-// other program, installed, uses the module at `installedRelative` from its own directory.
-// Nothing here depends on the current directory or on an environment variable.
-//   "/usr/bin/moneysock", relative "../lib/moneysock/moneysock-print.so"
-//       -> "/usr/lib/moneysock/moneysock-print.so"
-//   "<buildRoot>/tests/moneysock_gui_tests" -> buildModule
-[[nodiscard]] std::filesystem::path PrintModulePath(const std::filesystem::path& executable,
-                                                    const std::filesystem::path& buildRoot,
-                                                    const std::filesystem::path& buildModule,
-                                                    const std::filesystem::path& installedRelative);
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <exception>
 #include <system_error>
 
+#include "platform/module_path.h"
 #include "platform/print_module.h"
 #include "platform/qt_text.h"
 
@@ -34,8 +35,8 @@ MoneysockPrintLinesFunction OpenPrintModule() {
     static MoneysockPrintLinesFunction entry = nullptr;
     if (entry != nullptr) return entry;
     const fs::path path =
-        PrintModulePath(OwnExecutable(), MONEYSOCK_BUILD_ROOT, MONEYSOCK_BUILD_PRINT_MODULE,
-                        MONEYSOCK_INSTALLED_PRINT_MODULE);
+        ModulePath(OwnExecutable(), MONEYSOCK_BUILD_ROOT, MONEYSOCK_BUILD_PRINT_MODULE,
+                   MONEYSOCK_INSTALLED_PRINT_MODULE);
     QLibrary library(QString::fromStdString(path.string()));
     if (!library.load()) {
         ThrowNoPrinter("the printing module cannot be loaded (" + ToUtf8(library.errorString()) +
@@ -59,18 +60,6 @@ void KeepFailure(void* context, const char* message) noexcept {
 }
 
 }  // namespace
-
-fs::path PrintModulePath(const fs::path& executable, const fs::path& buildRoot,
-                         const fs::path& buildModule, const fs::path& installedRelative) {
-    // Inside the build root means every component of the root, not only its spelling as a
-    // prefix: "/build/release-old/..." is not inside "/build/release".
-    fs::path root = buildRoot.lexically_normal();
-    if (!root.has_filename()) root = root.parent_path();
-    const fs::path inside = executable.lexically_normal().lexically_relative(root);
-    const bool inBuildTree = root.is_absolute() && !inside.empty() && *inside.begin() != "..";
-    if (inBuildTree) return buildModule;
-    return (executable.parent_path() / installedRelative).lexically_normal();
-}
 
 void PrintLines(const std::vector<PrintLine>& lines, const PrintTarget& target) {
     const MoneysockPrintLinesFunction print = OpenPrintModule();

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/print_module.h"
+#include "platform/module_path.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/temp_ledger.h"
 
@@ -115,7 +115,7 @@ TEST(PrintLines, RefusesToPrintWithoutAPrintingServer) {
 
 // The program finds its printing module from its own real location only: the build tree's
 // module inside the build tree, else the installed place relative to the program's directory.
-TEST(PrintModulePath, TakesTheBuildTreesModuleOnlyInsideTheBuildTree) {
+TEST(ModulePath, TakesTheBuildTreesModuleOnlyInsideTheBuildTree) {
     const std::filesystem::path root = "/src/build/release";
     const std::filesystem::path built = "/src/build/release/platform/moneysock-print.so";
     const std::filesystem::path relative = "../lib/moneysock/moneysock-print.so";
@@ -139,11 +139,11 @@ TEST(PrintModulePath, TakesTheBuildTreesModuleOnlyInsideTheBuildTree) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.executable);
-        EXPECT_EQ(platform::PrintModulePath(c.executable, root, built, relative), c.expected);
+        EXPECT_EQ(platform::ModulePath(c.executable, root, built, relative), c.expected);
     }
     // A root written with a trailing separator is the same root.
-    EXPECT_EQ(platform::PrintModulePath("/src/build/release/app/moneysock", "/src/build/release/",
-                                        built, relative),
+    EXPECT_EQ(platform::ModulePath("/src/build/release/app/moneysock", "/src/build/release/",
+                                   built, relative),
               built);
 }
 

@@ -23,6 +23,7 @@
 #include "ledger/transactions.h"
 #include "platform/accessibility.h"
 #include "platform/button_face.h"
+#include "platform/clock_text.h"
 #include "platform/errors.h"
 #include "platform/program_images.h"
 #include "platform/qt_text.h"
@@ -31,6 +32,7 @@
 #include "platform/widgets.h"
 #include "windows/calendar/frm_cal.h"
 #include "windows/coins/vizi_rida.h"
+#include "windows/history/history_window.h"
 #include "windows/interest/frm_interest.h"
 #include "windows/main/print_report_command.h"
 #include "windows/main/rounded_shape.h"
@@ -78,12 +80,6 @@ void FitAboutCentre(QLabel* label, const QRect& place, const QRect& room,
                                                   : place.height();
     label->setGeometry(left, top, width, height);
 }
-
-// The date line's month names are English under every regional setting, so they come from
-// this table and never from QLocale.
-constexpr std::array<const char*, 12> kMonthNames = {
-    "January", "February", "March",     "April",   "May",      "June",
-    "July",    "August",   "September", "October", "November", "December"};
 
 constexpr int kClockInterval = 250;  // milliseconds
 
@@ -159,6 +155,7 @@ BankForm::~BankForm() {
     delete vizi_.data();
     delete interest_.data();
     delete calendar_.data();
+    delete history_.data();
 }
 
 void BankForm::BuildControls() {
@@ -294,6 +291,7 @@ void BankForm::BuildMenus() {
     mnuView = menu(u"mnuView"_s, u"&View"_s);
     Cal = Entry(mnuView, u"Cal"_s, u"Calender"_s);
     mnuIC = Entry(mnuView, u"mnuIC"_s, u"Interest Calculator"_s);
+    mnuHistory = Entry(mnuView, u"mnuHistory"_s, u"&History"_s);
     mnuTime = Entry(mnuView, u"mnuTime"_s, u"Show Time"_s);
     mnuTime->setCheckable(true);
     mnuDate = Entry(mnuView, u"mnuDate"_s, u"Show Date"_s);
@@ -305,12 +303,13 @@ void BankForm::BuildMenus() {
     mnuAdd = Entry(mnuActions, u"mnuAdd"_s, u"Add"_s, Qt::CTRL | Qt::Key_A);
     mnuSubtract = Entry(mnuActions, u"mnuSubtract"_s, u"Subtract"_s, Qt::CTRL | Qt::Key_S);
 
-    const std::array<std::pair<QAction*, void (BankForm::*)()>, 9> handlers = {{
+    const std::array<std::pair<QAction*, void (BankForm::*)()>, 10> handlers = {{
         {mnuPrint, &BankForm::mnuPrint_Click},
         {mnuExit, &BankForm::mnuExit_Click},
         {mnuClear, &BankForm::mnuClear_Click},
         {Cal, &BankForm::Cal_Click},
         {mnuIC, &BankForm::mnuIC_Click},
+        {mnuHistory, &BankForm::mnuHistory_Click},
         {mnuTime, &BankForm::mnuTime_Click},
         {mnuDate, &BankForm::mnuDate_Click},
         {mnuAdd, &BankForm::mnuAdd_Click},
@@ -411,8 +410,7 @@ void BankForm::Form_Load() {
     ShowDateLine(mnuDate->isChecked());
     const QDate today = QDate::currentDate();
     const ledger::RegionalSettings regional = services_.regional();
-    LblMonth->setText(
-        QString::fromLatin1(kMonthNames.at(static_cast<std::size_t>(today.month() - 1))));
+    LblMonth->setText(platform::EnglishMonthName(today.month()));
     LblDay->setText(platform::ToQString(ledger::NumberText(today.day(), regional)));
     LblDay->adjustSize();  // grows to the right; the left edge stays
     LblYear->setText(platform::ToQString(ledger::NumberText(today.year(), regional)));
@@ -441,6 +439,7 @@ void BankForm::Add_Click() {
     ledger::Deposit(
         services_.store, entries, platform::ToUtf8(LabelBal->text()), services_.regional(),
         [this](const std::string& caption) { ShowBalance(platform::ToQString(caption)); });
+    RefreshHistory();
 }
 
 void BankForm::Subtract_Click() {
@@ -448,6 +447,7 @@ void BankForm::Subtract_Click() {
     ledger::Withdraw(
         services_.store, entries, platform::ToUtf8(LabelBal->text()), services_.regional(),
         [this](const std::string& caption) { ShowBalance(platform::ToQString(caption)); });
+    RefreshHistory();
 }
 
 void BankForm::mnuAdd_Click() {
@@ -472,6 +472,15 @@ void BankForm::CommIC_Click() {
 
 void BankForm::mnuIC_Click() {
     CommIC_Click();
+}
+
+void BankForm::mnuHistory_Click() {
+    ShowSecondary(history_, [this] { return new HistoryWindow(services_); });
+}
+
+// An open History window follows every booking; a closed one reads the history when it opens.
+void BankForm::RefreshHistory() {
+    if (!history_.isNull()) history_->Refresh();
 }
 
 void BankForm::Cal_Click() {

@@ -9,7 +9,8 @@
 //   Subtract / Ctrl+S --ledger::Withdraw(...)-->                      ShowBalance
 //   ShowBalance: LabelBal (wider about its centre when the text needs it), then a notification
 //                with the new balance that screen readers speak wherever the focus is
-//   Vizi Rida, Interest Calculator, Calender --> ShowSecondary (one window each, own lifetime)
+//   Vizi Rida, Interest Calculator, Calender, History --> ShowSecondary (one window each, own
+//                     lifetime); an open History window reads the history again after a booking
 //   Exit button / Enter --> every window closes, the program ends
 //   File > Exit / Ctrl+X / close box --> this window closes; the others stay open
 //
@@ -37,6 +38,7 @@ struct Services;
 namespace windows {
 
 class FrmCal;
+class HistoryWindow;
 class RoundedShape;
 class ViziRida;
 class frmInterest;
@@ -75,6 +77,8 @@ private:
     void BankDetails_Click();
     void CommIC_Click();
     void mnuIC_Click();
+    void mnuHistory_Click();
+    void RefreshHistory();
     void Cal_Click();
     void mnuTime_Click();
     void mnuDate_Click();
@@ -88,6 +92,7 @@ private:
     QPointer<ViziRida> vizi_;
     QPointer<frmInterest> interest_;
     QPointer<FrmCal> calendar_;
+    QPointer<HistoryWindow> history_;
 
     QTimer* Timer1 = nullptr;
     QPushButton* CommIC = nullptr;
@@ -126,6 +131,7 @@ private:
     QAction* mnuClear = nullptr;
     QAction* Cal = nullptr;
     QAction* mnuIC = nullptr;
+    QAction* mnuHistory = nullptr;
     QAction* mnuTime = nullptr;
     QAction* mnuDate = nullptr;
     QAction* mnuAdd = nullptr;
