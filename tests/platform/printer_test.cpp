@@ -142,8 +142,8 @@ TEST(ModulePath, TakesTheBuildTreesModuleOnlyInsideTheBuildTree) {
         EXPECT_EQ(platform::ModulePath(c.executable, root, built, relative), c.expected);
     }
     // A root written with a trailing separator is the same root.
-    EXPECT_EQ(platform::ModulePath("/src/build/release/app/moneysock", "/src/build/release/",
-                                   built, relative),
+    EXPECT_EQ(platform::ModulePath("/src/build/release/app/moneysock", "/src/build/release/", built,
+                                   relative),
               built);
 }
 

@@ -36,6 +36,8 @@
 #include "tests/windows/main/bank_form_fixture.h"
 #include "windows/calendar/frm_cal.h"
 #include "windows/coins/vizi_rida.h"
+#include "windows/history/history_model.h"
+#include "windows/history/history_window.h"
 #include "windows/interest/frm_interest.h"
 #include "windows/main/bank_form.h"
 
@@ -259,6 +261,27 @@ TEST_F(DarkPaletteTest, EveryTextOfEveryWindowStaysReadable) {
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
         const std::vector<TextControl> more = TextControls(window);
+        controls.insert(controls.end(), more.begin(), more.end());
+    }
+    // The History window's table, its rows drawn and gone; the newest row is selected.
+    ledger_.Write("History.csv",
+                  "Time,Operation,Dollars,Half-Dollars,Quarters,Dimes,Nickels,Amount,Balance\r\n"
+                  "2026-12-01T09:00:00+01:00,Opening,0,0,0,0,0,0,12.34\r\n"
+                  "2026-12-02T09:00:00+01:00,Deposit,1,0,0,0,0,1,13.34\r\n");
+    std::vector<std::unique_ptr<windows::HistoryWindow>> histories;
+    for (const bool selected : {true, false}) {
+        auto& history = histories.emplace_back(std::make_unique<windows::HistoryWindow>(services_));
+        history->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(history.get()));
+        auto* table = history->findChild<QTableView*>(u"Table"_s);
+        if (!selected) table->clearSelection();
+        controls.push_back({selected ? "HistoryWindow.Table.selected" : "HistoryWindow.Table",
+                            table->viewport(), [table] {
+                                static_cast<windows::HistoryModel*>(table->model())
+                                    ->SetRows({}, {}, QLocale::system());
+                            }});
+        if (selected) continue;
+        const std::vector<TextControl> more = TextControls(history.get());
         controls.insert(controls.end(), more.begin(), more.end());
     }
     // The calculator has no colours of its own: it follows the desktop's palette.

@@ -33,9 +33,9 @@ MoneysockMakeChartFunction OpenChartModule() {
     std::error_code error;
     const fs::path executable = fs::read_symlink("/proc/self/exe", error);
     if (error) ThrowNoChart("the program cannot find its own location (" + error.message() + ")");
-    const fs::path path = platform::ModulePath(executable, MONEYSOCK_BUILD_ROOT,
-                                               MONEYSOCK_BUILD_CHART_MODULE,
-                                               MONEYSOCK_INSTALLED_CHART_MODULE);
+    const fs::path path =
+        platform::ModulePath(executable, MONEYSOCK_BUILD_ROOT, MONEYSOCK_BUILD_CHART_MODULE,
+                             MONEYSOCK_INSTALLED_CHART_MODULE);
     QLibrary library(QString::fromStdString(path.string()));
     if (!library.load()) {
         ThrowNoChart("the chart module cannot be loaded (" +

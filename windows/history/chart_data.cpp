@@ -85,7 +85,8 @@ ChartData ChartOf(const std::vector<ledger::HistoryRow>& rows,
         chart.timeTo += kMillisecondsPerDay;
     }
 
-    const double span = (chart.timeTo - chart.timeFrom) / static_cast<double>(std::max<std::size_t>(columns, 1));
+    const double span =
+        (chart.timeTo - chart.timeFrom) / static_cast<double>(std::max<std::size_t>(columns, 1));
     const auto column = [&](const ledger::HistoryRow& row) {
         return std::floor((Milliseconds(row) - chart.timeFrom) / span);
     };
@@ -114,8 +115,9 @@ ChartData ChartOf(const std::vector<ledger::HistoryRow>& rows,
     }
     if (chart.points.back() != point(rows.back())) chart.points.push_back(point(rows.back()));
 
-    const auto [low, high] = std::minmax_element(
-        rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.balance < b.balance; });
+    const auto [low, high] =
+        std::minmax_element(rows.begin(), rows.end(),
+                            [](const auto& a, const auto& b) { return a.balance < b.balance; });
     chart.ticks = Ticks(low->balance, high->balance, regional);
     return chart;
 }

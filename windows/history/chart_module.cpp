@@ -70,8 +70,8 @@ QWidget* Make(const MoneysockChartRequest& request) {
         balance->setStartValue(request.ticks[0].value);
         for (size_t i = 0; i < request.tickCount; ++i) {
             const MoneysockChartTick& tick = request.ticks[i];
-            balance->append(
-                QString::fromUtf8(tick.label, static_cast<qsizetype>(tick.labelSize)), tick.value);
+            balance->append(QString::fromUtf8(tick.label, static_cast<qsizetype>(tick.labelSize)),
+                            tick.value);
         }
         balance->setRange(request.ticks[0].value, request.ticks[request.tickCount - 1].value);
     }

@@ -20,9 +20,9 @@ constexpr std::array<const char16_t*, HistoryModel::kColumns> kHeaders = {
     u"Dimes",         u"Nickels",   u"Amount",  u"Balance"};
 
 bool SameRow(const ledger::HistoryRow& a, const ledger::HistoryRow& b) {
-    return a.secondsSinceEpoch == b.secondsSinceEpoch &&
-           a.utcOffsetSeconds == b.utcOffsetSeconds && a.operation == b.operation &&
-           a.coins == b.coins && a.amount == b.amount && a.balance == b.balance;
+    return a.secondsSinceEpoch == b.secondsSinceEpoch && a.utcOffsetSeconds == b.utcOffsetSeconds &&
+           a.operation == b.operation && a.coins == b.coins && a.amount == b.amount &&
+           a.balance == b.balance;
 }
 
 }  // namespace
@@ -48,9 +48,8 @@ void HistoryModel::SetRows(std::vector<ledger::HistoryRow> rows,
     const bool sameText = regional.decimal == regional_.decimal &&
                           regional.group == regional_.group &&
                           regional.negative == regional_.negative && locale == locale_;
-    const bool extends =
-        sameText && rows.size() > rows_.size() &&
-        std::equal(rows_.begin(), rows_.end(), rows.begin(), SameRow);
+    const bool extends = sameText && rows.size() > rows_.size() &&
+                         std::equal(rows_.begin(), rows_.end(), rows.begin(), SameRow);
     if (extends) {
         // Newest first: the appended rows go in above the ones shown.
         beginInsertRows({}, 0, static_cast<int>(rows.size() - rows_.size()) - 1);
@@ -82,10 +81,10 @@ QString HistoryModel::Text(int viewRow, int column) const {
     switch (column) {
         case Time:
             // The booking's time as its own clock showed it, whatever the zone is now.
-            return locale_.toString(QDateTime::fromSecsSinceEpoch(row.secondsSinceEpoch,
-                                                                  Qt::OffsetFromUTC,
-                                                                  row.utcOffsetSeconds),
-                                    QLocale::ShortFormat);
+            return locale_.toString(
+                QDateTime::fromSecsSinceEpoch(row.secondsSinceEpoch, Qt::OffsetFromUTC,
+                                              row.utcOffsetSeconds),
+                QLocale::ShortFormat);
         case Operation:
             return OperationText(row.operation);
         case Amount:
@@ -93,9 +92,10 @@ QString HistoryModel::Text(int viewRow, int column) const {
         case Balance:
             return money(row.balance);
         default:
-            return platform::ToQString(ledger::NumberText(
-                ledger::MixedValue::Double(row.coins.at(static_cast<std::size_t>(column - Dollars))),
-                regional_));
+            return platform::ToQString(
+                ledger::NumberText(ledger::MixedValue::Double(
+                                       row.coins.at(static_cast<std::size_t>(column - Dollars))),
+                                   regional_));
     }
 }
 

@@ -20,7 +20,17 @@ class HistoryModel final : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    enum Column { Time, Operation, Dollars, HalfDollars, Quarters, Dimes, Nickels, Amount, Balance };
+    enum Column {
+        Time,
+        Operation,
+        Dollars,
+        HalfDollars,
+        Quarters,
+        Dimes,
+        Nickels,
+        Amount,
+        Balance
+    };
     static constexpr int kColumns = Balance + 1;
 
     explicit HistoryModel(QObject* parent = nullptr);

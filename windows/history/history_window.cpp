@@ -4,14 +4,18 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDate>
+#include <QDateTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTableView>
+#include <QTime>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
@@ -32,11 +36,20 @@ using namespace Qt::Literals::StringLiterals;
 namespace windows {
 namespace {
 
-// The widest text each column is expected to hold, so the columns are sized without reading
-// every row of a long history.
+// The widest text each column is expected to hold beside its header, so that the columns are
+// sized without reading every row of a long history. The time column measures a late time of
+// day in the locale's own short form.
 constexpr std::array<const char16_t*, HistoryModel::kColumns> kWidestCells = {
-    u"12/31/26 12:59 PM+", u"Outside change", u"-8888.88", u"-8888.88", u"-8888.88",
-    u"-8888.88",           u"-8888",          u"-$8,888,888.00", u"-$8,888,888.00"};
+    u"",       u"Outside change", u"-888.5",      u"-888.5",      u"-888.5",
+    u"-888.5", u"-888.5",         u"-$88,888.00", u"-$888,888.00"};
+
+QString WidestCell(int column) {
+    if (column != HistoryModel::Time) {
+        return QString::fromUtf16(kWidestCells.at(static_cast<std::size_t>(column)));
+    }
+    return QLocale::system().toString(QDateTime(QDate(2026, 12, 28), QTime(22, 58, 58)),
+                                      QLocale::ShortFormat);
+}
 
 }  // namespace
 
@@ -47,7 +60,7 @@ HistoryWindow::HistoryWindow(platform::Services& services, QWidget* parent)
     setWindowTitle(u"History"_s);
     setWindowIcon(platform::ProgramIcon());
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(platform::TwipsSize(11400, 8400));
+    resize(platform::TwipsSize(9000, 8400));
     BuildControls();
     Form_Load();
 }
@@ -87,13 +100,18 @@ void HistoryWindow::BuildControls() {
     Table->horizontalHeader()->setHighlightSections(false);
     Table->horizontalHeader()->setStretchLastSection(true);
     const QFontMetrics metrics = Table->fontMetrics();
+    int tableWidth = 2 * Table->frameWidth() + Table->verticalScrollBar()->sizeHint().width();
     for (int column = 0; column < HistoryModel::kColumns; ++column) {
         const QString header = model_->headerData(column, Qt::Horizontal).toString();
-        const QString widest = QString::fromUtf16(kWidestCells.at(static_cast<std::size_t>(column)));
-        Table->setColumnWidth(
-            column, std::max(metrics.horizontalAdvance(header), metrics.horizontalAdvance(widest)) +
-                        2 * metrics.averageCharWidth());
+        const int width = std::max(metrics.horizontalAdvance(header),
+                                   metrics.horizontalAdvance(WidestCell(column))) +
+                          2 * metrics.averageCharWidth();
+        Table->setColumnWidth(column, width);
+        tableWidth += width;
     }
+    // The window opens wide enough for every column.
+    const QMargins margins = layout->contentsMargins();
+    resize(std::max(width(), tableWidth + margins.left() + margins.right()), height());
     layout->addWidget(Table, 3);
 
     CloseButton = new QPushButton(u"&Close"_s, this);
@@ -131,8 +149,9 @@ void HistoryWindow::Refresh() {
     ledger::HistoryContents contents = services_.store.ReadHistory();
     model_->SetRows(std::move(contents.rows), services_.regional(), QLocale::system());
     if (contents.firstBadLine != 0) {
-        Problem->setText(u"Line %1 of History.csv cannot be read; the rows that can be read "
-                         u"are shown."_s.arg(contents.firstBadLine));
+        Problem->setText(
+            u"Line %1 of History.csv cannot be read; the rows that can be read "
+            u"are shown."_s.arg(contents.firstBadLine));
     }
     Problem->setVisible(contents.firstBadLine != 0);
     ShowChart();
