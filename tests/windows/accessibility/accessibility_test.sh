@@ -34,6 +34,10 @@ export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 HOME="$work" XDG_RUNTIME_DIR="$work"
 mkdir "$work/ledger"
 printf '12.34\r\n' >"$work/ledger/Bank.dat"
 printf '10\r\n4\r\n0\r\n5\r\n20\r\n' >"$work/ledger/ViziRida.dat"
+printf '%s\r\n' 'Time,Operation,Dollars,Half-Dollars,Quarters,Dimes,Nickels,Amount,Balance' \
+    '2026-12-01T09:00:00+01:00,Opening,0,0,0,0,0,0,0' \
+    '2026-12-20T10:00:00+01:00,Deposit,12,4,20,10,2,20,20' \
+    '2026-12-25T14:03:07+01:00,Withdrawal,-3,0,-5,0,-2.5,-4.35,15.65' >"$work/ledger/History.csv"
 
 # Inside the private bus: the program in the background, the checker in front.
 dbus-run-session -- bash -c '

@@ -170,5 +170,40 @@ if check(tally is not None, "no coin tally window on the bus"):
     check(sorted(names) == sorted(["Dollars", "Half-Dollars", "Quarters", "Dimes", "Nickels"]),
           f"tally box names {names}")
 
+# View > History opens the History window: its table with its column headers, every cell read
+# as its text under its header, the newest booking first, and the chart in words.
+history_entry = only((c for c in controls if c.getRole() == pyatspi.ROLE_MENU_ITEM
+                      and c.name == "History"), "the History menu entry")
+if history_entry is not None:
+    press(history_entry)
+history = find_window("History")
+if check(history is not None, "no History window on the bus"):
+    check(history.getRoleName() == "frame", f"History window role {history.getRoleName()}")
+    parts = list(descendants(history))
+    table = only((c for c in parts if c.getRole() == pyatspi.ROLE_TABLE), "the bookings table")
+    if table is not None:
+        check(table.name == "Bookings", f"table name {table.name!r}")
+        grid = table.queryTable()
+        headers = [grid.getColumnHeader(i).name for i in range(grid.nColumns)]
+        check(headers == ["Date and time", "Operation", "Dollars", "Half-Dollars", "Quarters",
+                          "Dimes", "Nickels", "Amount", "Balance"], f"column headers {headers}")
+        check(grid.nRows == 3, f"{grid.nRows} rows")
+        newest = [grid.getAccessibleAt(0, i).name for i in range(grid.nColumns)]
+        check(newest == ["12/25/26 2:03 PM", "Withdrawal", "-3", "0", "-5", "0", "-2.5",
+                         "-$4.35", "$15.65"], f"newest row {newest}")
+        check(pump(10, lambda: any(
+                  c.getState().contains(pyatspi.STATE_FOCUSED)
+                  for c in [table] + [grid.getAccessibleAt(0, i) for i in range(grid.nColumns)])),
+              "the focus is not in the table")
+    chart = only((c for c in parts if c.getRole() == pyatspi.ROLE_CHART), "the chart")
+    if chart is not None:
+        check(chart.name == "Balance over time", f"chart name {chart.name!r}")
+        check(chart.description == "Balance from $0.00 on December 1, 2026 to $15.65 on "
+              "December 25, 2026; highest $20.00 on December 20, 2026; lowest $0.00 on "
+              "December 1, 2026.", f"chart description {chart.description!r}")
+    close = only((c for c in parts if c.getRole() == pyatspi.ROLE_PUSH_BUTTON), "Close")
+    if close is not None:
+        check(close.name == "Close", f"close button {close.name!r}")
+
 print("passed" if not failures else f"{len(failures)} checks failed")
 sys.exit(1 if failures else 0)
