@@ -3,7 +3,8 @@
 # What the program binary loads at start, read from its ELF headers, in the build tree and as
 # installed:
 #   - the program links neither Qt Print Support nor libcups, and the printing module links
-#     both (so printing moved into the module rather than vanishing);
+#     both (so printing moved into the module rather than vanishing); nor does it link Qt
+#     Charts, which the chart module links;
 #   - no binary has a run path entry that is empty or relative: the loader reads an empty
 #     entry as the current directory, where a user's ledger directory could plant a library;
 #   - installed, the program and the module have no run path at all, the module sits at the
@@ -13,10 +14,12 @@
 #     installed bin/) prints through that module, and without it says that the module cannot
 #     be loaded, even with a module in its current directory and on LD_LIBRARY_PATH.
 #
-#   linkage_check.sh PROGRAM MODULE BUILD_DIR MODULE_FROM_BINDIR ENTRY_POINT PRINT_DRIVER
+#   linkage_check.sh PROGRAM MODULE BUILD_DIR MODULE_FROM_BINDIR ENTRY_POINT PRINT_DRIVER \
+#                    CHART_MODULE CHART_FROM_BINDIR CHART_ENTRY_POINT
 set -euo pipefail
 
 program=$1 module=$2 build_dir=$3 module_from_bindir=$4 entry=$5 driver=$6
+chart_module=$7 chart_from_bindir=$8 chart_entry=$9
 
 fail() {
     echo "FAIL: $*" >&2
@@ -44,8 +47,11 @@ for lib in libQt6PrintSupport libcups; do
     if needed "$program" | grep -q "^$lib\.so"; then fail "the program links $lib"; fi
     needed "$module" | grep -q "^$lib\.so" || fail "the printing module does not link $lib"
 done
+if needed "$program" | grep -q '^libQt6Charts\.so'; then fail "the program links libQt6Charts"; fi
+needed "$chart_module" | grep -q '^libQt6Charts\.so' || fail "the chart module does not link libQt6Charts"
 absolute_run_path "$program"
 absolute_run_path "$module"
+absolute_run_path "$chart_module"
 
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
@@ -54,13 +60,17 @@ installed=$root/usr/bin/moneysock
 [ -x "$installed" ] || fail "no /usr/bin/moneysock"
 installed_module=$(realpath -m "$root/usr/bin/$module_from_bindir")
 [ -f "$installed_module" ] || fail "no printing module at ${installed_module#"$root"}"
-for file in "$installed" "$installed_module"; do
+installed_chart=$(realpath -m "$root/usr/bin/$chart_from_bindir")
+[ -f "$installed_chart" ] || fail "no chart module at ${installed_chart#"$root"}"
+[ -z "$(run_path "$installed")" ] || fail "/usr/bin/moneysock has a run path: $(run_path "$installed")"
+for pair in "$installed_module:$entry" "$installed_chart:$chart_entry"; do
+    file=${pair%:*} symbol=${pair##*:}
     [ -z "$(run_path "$file")" ] || fail "${file#"$root"} has a run path: $(run_path "$file")"
+    [ "$(stat -c %a "$file")" = 644 ] ||
+        fail "${file#"$root"} has mode $(stat -c %a "$file"), not 644"
+    nm -D --defined-only "$file" | grep -w "$symbol" >/dev/null ||
+        fail "${file#"$root"} does not export $symbol"
 done
-[ "$(stat -c %a "$installed_module")" = 644 ] ||
-    fail "the installed module has mode $(stat -c %a "$installed_module"), not 644"
-nm -D --defined-only "$installed_module" | grep -w "$entry" >/dev/null ||
-    fail "the installed module does not export $entry"
 # The driver's report, with no printing server to answer: which "No usable printer" reason
 # it gives tells whether the module was loaded.
 cp "$driver" "$root/usr/bin/moneysock_print_driver"
