@@ -61,8 +61,10 @@ fs::path MakeLedger() {
         std::snprintf(line, sizeof line,
                       "%d-%02d-%02dT%02d:%02d:00+01:00,%s,%d,0,%d,0,0,%ld.%02ld,%ld.%02ld\r\n",
                       year, month, dayOfMonth, hour, minute,
-                      i == 0 ? "Opening" : amount < 0 ? "Withdrawal" : "Deposit", dollars,
-                      quarters, amount / 100, std::labs(amount % 100), cents / 100,
+                      i == 0       ? "Opening"
+                      : amount < 0 ? "Withdrawal"
+                                   : "Deposit",
+                      dollars, quarters, amount / 100, std::labs(amount % 100), cents / 100,
                       std::labs(cents % 100));
         history << line;
     }

@@ -12,14 +12,16 @@
 #     and exports the entry point the program calls;
 #   - a printing program installed beside it (the report's print driver, copied into the
 #     installed bin/) prints through that module, and without it says that the module cannot
-#     be loaded, even with a module in its current directory and on LD_LIBRARY_PATH.
+#     be loaded, even with a module in its current directory and on LD_LIBRARY_PATH; the same
+#     for the History window (its driver) and the chart module, whose window without it shows
+#     its table and names the module and the reason in the chart's place.
 #
 #   linkage_check.sh PROGRAM MODULE BUILD_DIR MODULE_FROM_BINDIR ENTRY_POINT PRINT_DRIVER \
-#                    CHART_MODULE CHART_FROM_BINDIR CHART_ENTRY_POINT
+#                    CHART_MODULE CHART_FROM_BINDIR CHART_ENTRY_POINT HISTORY_DRIVER
 set -euo pipefail
 
 program=$1 module=$2 build_dir=$3 module_from_bindir=$4 entry=$5 driver=$6
-chart_module=$7 chart_from_bindir=$8 chart_entry=$9
+chart_module=$7 chart_from_bindir=$8 chart_entry=$9 history_driver=${10}
 
 fail() {
     echo "FAIL: $*" >&2
@@ -87,4 +89,21 @@ mv "$installed_module" "$root/planted/"
 cp "$root/planted/$(basename "$installed_module")" "$root/ledger/"
 report | grep -qF "No usable printer: the printing module cannot be loaded" ||
     fail "without the installed module, the driver loaded another one: $(report)"
-echo "the program leaves printing to its module, and nothing loads from the current directory"
+
+cp "$history_driver" "$root/usr/bin/moneysock_history_driver"
+printf '%s\r\n' 'Time,Operation,Dollars,Half-Dollars,Quarters,Dimes,Nickels,Amount,Balance' \
+    '2026-12-25T14:03:07+01:00,Opening,1,0,0,0,0,12.5,12.5' >"$root/ledger/History.csv"
+history() {
+    (cd "$root/ledger" && QT_QPA_PLATFORM=offscreen LD_LIBRARY_PATH=$root/planted \
+        timeout 60 "$root/usr/bin/moneysock_history_driver" 2>/dev/null)
+}
+[ "$(history)" = "$(printf 'rows=1\nchart')" ] ||
+    fail "the installed History window did not draw through the installed module: $(history)"
+mv "$installed_chart" "$root/planted/"
+cp "$root/planted/$(basename "$installed_chart")" "$root/ledger/"
+shown=$(history)
+case $shown in
+    "rows=1"$'\n'"note: The chart cannot be shown: the chart module cannot be loaded ("*"$(basename "$installed_chart")"*) ;;
+    *) fail "without the installed chart module, the History window showed: $shown" ;;
+esac
+echo "the program leaves printing and charts to their modules, and nothing loads from the current directory"

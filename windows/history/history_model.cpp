@@ -27,20 +27,6 @@ bool SameRow(const ledger::HistoryRow& a, const ledger::HistoryRow& b) {
 
 }  // namespace
 
-QString OperationText(ledger::HistoryOperation operation) {
-    switch (operation) {
-        case ledger::HistoryOperation::Opening:
-            return u"Opening"_s;
-        case ledger::HistoryOperation::Deposit:
-            return u"Deposit"_s;
-        case ledger::HistoryOperation::Withdrawal:
-            return u"Withdrawal"_s;
-        case ledger::HistoryOperation::OutsideChange:
-            return u"Outside change"_s;
-    }
-    return {};
-}
-
 HistoryModel::HistoryModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void HistoryModel::SetRows(std::vector<ledger::HistoryRow> rows,
@@ -86,7 +72,7 @@ QString HistoryModel::Text(int viewRow, int column) const {
                                               row.utcOffsetSeconds),
                 QLocale::ShortFormat);
         case Operation:
-            return OperationText(row.operation);
+            return platform::ToQString(ledger::HistoryOperationText(row.operation));
         case Amount:
             return money(row.amount);
         case Balance:

@@ -62,7 +62,4 @@ private:
     QLocale locale_;
 };
 
-// The operation's name as the table shows it: Deposit, Withdrawal, Opening, Outside change.
-[[nodiscard]] QString OperationText(ledger::HistoryOperation operation);
-
 }  // namespace windows
