@@ -12,6 +12,13 @@ import sys
 import zlib
 
 
+def size(path):
+    """The width and height of a PNG."""
+    with open(path, "rb") as f:
+        data = f.read(24)
+    return struct.unpack(">II", data[16:24])
+
+
 def pixels(path):
     with open(path, "rb") as f:
         data = f.read()
@@ -57,4 +64,5 @@ def pixels(path):
         previous = row
 
 
-print(len(set(pixels(sys.argv[1]))))
+if __name__ == "__main__":
+    print(len(set(pixels(sys.argv[1]))))

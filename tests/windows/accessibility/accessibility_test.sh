@@ -4,7 +4,7 @@
 # accessibility bus on it, the program with Qt's AT-SPI bridge on, and check_tree.py reading
 # and driving it through pyatspi.
 #
-#   accessibility_test.sh MONEYSOCK CHECK_TREE_PY
+#   accessibility_test.sh MONEYSOCK CHECK_TREE_PY [SCREEN_GRAB]
 #
 # Exits 77 (skipped) only when no X server can be started here.
 set -uo pipefail
@@ -12,6 +12,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../support/script_helpers.sh"
 
 program=$(realpath "$1")
 checker=$(realpath "$2")
+# The screen grab tool, with which the checker reads the History window's pixels.
+if [ $# -ge 3 ]; then
+    MONEYSOCK_SCREEN_GRAB=$(realpath "$3")
+    export MONEYSOCK_SCREEN_GRAB
+fi
 skip=77
 work=$(mktemp -d "${TMPDIR:-/tmp}/moneysock-a11y-XXXXXX")
 xvfb_pid=

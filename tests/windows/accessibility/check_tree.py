@@ -4,9 +4,14 @@
 
    check_tree.py        (the program runs on the same session bus, with its ledger at $12.34)
 
+With MONEYSOCK_SCREEN_GRAB naming the screen grab tool, the History window's pixels are read
+back from the X server too.
+
 Prints one line per failed check and exits 1 when any failed."""
 
 import datetime
+import os
+import subprocess
 import sys
 import time
 
@@ -170,6 +175,44 @@ if check(tally is not None, "no coin tally window on the bus"):
     check(sorted(names) == sorted(["Dollars", "Half-Dollars", "Quarters", "Dimes", "Nickels"]),
           f"tally box names {names}")
 
+def check_history_pixels(window, chart, table, grab):
+    """The window as the X server shows it: the balance line crosses most of the chart's width
+    in a colour of its own (the palette's highlight, far bluer than the greys of the axes and
+    the grid), and the table's rows are drawn in dark text."""
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                    "packaging"))
+    import png_colours
+
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^History$"],
+                           capture_output=True, text=True).stdout.split()
+    if not check(len(found) == 1, f"History windows on the X server: {found}"):
+        return
+    picture = os.path.join(os.environ.get("HOME", "/tmp"), "history.png")
+    subprocess.run([grab, picture, found[0]], check=True)
+    width, _ = png_colours.size(picture)
+    rows = []
+    row = []
+    for pixel in png_colours.pixels(picture):
+        row.append(pixel)
+        if len(row) == width:
+            rows.append(row)
+            row = []
+
+    origin = window.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+
+    def area(node):
+        box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        return box.x - origin.x, box.y - origin.y, box.width, box.height
+
+    x0, y0, w, h = area(chart)
+    crossed = sum(1 for x in range(x0, x0 + w) if any(
+        p[2] > p[0] + 60 and p[2] > 150 for p in (rows[y][x] for y in range(y0, y0 + h))))
+    check(crossed >= w // 2, f"the balance line crosses {crossed} of the chart's {w} columns")
+    x0, y0, w, h = area(table)
+    ink = sum(1 for y in range(y0, y0 + h) for p in rows[y][x0:x0 + w] if max(p[:3]) < 90)
+    check(ink >= 500, f"{ink} dark text pixels in the table")
+
+
 # View > History opens the History window: its table with its column headers, every cell read
 # as its text under its header, the newest booking first, and the chart in words.
 history_entry = only((c for c in controls if c.getRole() == pyatspi.ROLE_MENU_ITEM
@@ -201,6 +244,9 @@ if check(history is not None, "no History window on the bus"):
         check(chart.description == "Balance from $0.00 on December 1, 2026 to $15.65 on "
               "December 25, 2026; highest $20.00 on December 20, 2026; lowest $0.00 on "
               "December 1, 2026.", f"chart description {chart.description!r}")
+    grab = os.environ.get("MONEYSOCK_SCREEN_GRAB")
+    if grab and chart is not None and table is not None:
+        check_history_pixels(history, chart, table, grab)
     close = only((c for c in parts if c.getRole() == pyatspi.ROLE_PUSH_BUTTON), "Close")
     if close is not None:
         check(close.name == "Close", f"close button {close.name!r}")
