@@ -9,6 +9,7 @@
 #include <QCalendarWidget>
 #include <QFontDatabase>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,11 +17,13 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QTest>
 #include <QTextCharFormat>
 #include <QTextLayout>
 #include <QTimer>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -608,6 +611,115 @@ TEST_F(ClockWidthTest, EveryLocalesTimeHasItsGlyphs) {
             for (const quint32 glyph : run.glyphIndexes()) missing += glyph == 0 ? 1 : 0;
         }
         EXPECT_EQ(missing, 0) << "characters without a glyph";
+    }
+}
+
+// The windows at the screen's logical DPI, where a pixel is 1440 / DPI twips: they grow with
+// their fonts, and every text shows whole in its control, uncovered by any other. The suite
+// runs this at the screen's 96 DPI; ctest runs it again at 120 and 144 (QT_FONT_DPI, with Qt's
+// own scaling off), where the fonts grow by a quarter and a half.
+class FontDpiTest : public test_support::BankFormFixture {};
+
+struct DpiCase {
+    int dpi;
+    QSize inside;  // the main window's inside, 8580 x 7170 twips
+};
+
+constexpr std::array kDpiCases = {
+    DpiCase{96, QSize(572, 478)},
+    DpiCase{120, QSize(715, 598)},
+    DpiCase{144, QSize(858, 717)},
+};
+
+// Where two pictures of the same control differ: the ink of its text.
+QRect Ink(const QImage& with, const QImage& without) {
+    QRect ink;
+    for (int y = 0; y < with.height(); ++y) {
+        for (int x = 0; x < with.width(); ++x) {
+            if (with.pixel(x, y) != without.pixel(x, y)) ink |= QRect(x, y, 1, 1);
+        }
+    }
+    return ink;
+}
+
+// Every text of the window, each drawn with and without its text, at its own size and with
+// room to spare: the text's ink is as large in its control as with the room (a text cut by
+// its control's edges is smaller), and where the control draws it, the window shows it too (no
+// other control covers it). A caption that wraps gets more room below only, so that it wraps
+// as in its place; a group's title is taken away by drawing it in a transparent ink, as its
+// frame closes where the title was; entry boxes hold a short count (a longer one scrolls).
+void ExpectWholeAndUncovered(QWidget* window) {
+    std::vector<TextControl> controls = TextControls(window);
+    std::erase_if(controls, [](const TextControl& c) { return !c.parts.empty(); });
+    ASSERT_FALSE(controls.empty());
+    for (auto* box : window->findChildren<QLineEdit*>()) box->setText(u"25"_s);
+    for (const TextControl& control : controls) {
+        SCOPED_TRACE(control.name);
+        QWidget* widget = control.widget;
+        const auto removeText = [&] {
+            if (!widget->inherits("QGroupBox")) return control.removeText();
+            QPalette palette = widget->palette();
+            palette.setColor(QPalette::WindowText, Qt::transparent);
+            widget->setPalette(palette);
+        };
+        const QSize size = widget->size();
+        const QSize room(widget->inherits("windows::WrappingButton") ? 0 : 200, 100);
+        const QImage shownWith = Picture(window);
+        const QImage with = Picture(widget);
+        widget->resize(size + room);
+        const QImage roomyWith = Picture(widget);
+        removeText();
+        const QImage roomyWithout = Picture(widget);
+        widget->resize(size);
+        const QImage without = Picture(widget);
+        const QImage shownWithout = Picture(window);
+
+        const QRect ink = Ink(with, without);
+        const QRect whole = Ink(roomyWith, roomyWithout);
+        ASSERT_FALSE(ink.isNull()) << "no text drawn";
+        EXPECT_NEAR(ink.width(), whole.width(), 1) << "the text is cut at a side";
+        EXPECT_NEAR(ink.height(), whole.height(), 1) << "the text is cut above or below";
+        const QPoint offset = widget->mapTo(window, QPoint(0, 0));
+        int covered = 0;
+        for (int y = ink.top(); y <= ink.bottom(); ++y) {
+            for (int x = ink.left(); x <= ink.right(); ++x) {
+                const QPoint there = QPoint(x, y) + offset;
+                covered += with.pixel(x, y) != without.pixel(x, y) &&
+                                   shownWith.pixel(there) == shownWithout.pixel(there)
+                               ? 1
+                               : 0;
+            }
+        }
+        EXPECT_EQ(covered, 0) << "pixels of the text covered by another control";
+    }
+}
+
+TEST_F(FontDpiTest, WindowsGrowWithTheFontsAndShowEveryTextWhole) {
+    const int dpi = qRound(QGuiApplication::primaryScreen()->logicalDotsPerInch());
+    if (qEnvironmentVariableIsSet("QT_FONT_DPI")) {
+        ASSERT_EQ(dpi, qEnvironmentVariableIntValue("QT_FONT_DPI"));
+    }
+    const auto found = std::find_if(kDpiCases.begin(), kDpiCases.end(),
+                                    [dpi](const DpiCase& c) { return c.dpi == dpi; });
+    ASSERT_NE(found, kDpiCases.end()) << "no case for " << dpi << " DPI";
+    windows::BankForm& form = Open();
+    EXPECT_EQ(Find(u"Inside")->size(), found->inside);
+    Find<QAction>(u"mnuTime")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Find<QLabel>(u"Clock")->text().isEmpty(); }, 2000));
+    {
+        SCOPED_TRACE("BankForm");
+        ExpectWholeAndUncovered(&form);
+    }
+
+    ledger_.Write("ViziRida.dat", "12\r\n3\r\n0\r\n7\r\n25\r\n");
+    windows::ViziRida tally(services_);
+    windows::frmInterest calculator(services_);
+    windows::FrmCal calendar;
+    for (QWidget* window : std::initializer_list<QWidget*>{&tally, &calculator, &calendar}) {
+        SCOPED_TRACE(window->objectName().toStdString());
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        ExpectWholeAndUncovered(window);
     }
 }
 
