@@ -31,6 +31,7 @@ test_packages=(
     clang clang-format libclang-rt-14-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xdotool
+    openbox x11-utils  # a window manager that keeps the active window, and xprop to see it run
     cups cups-client poppler-utils
     python3
     libxdamage-dev  # bench: the launcher that times the first pixels of a window from outside

@@ -122,6 +122,8 @@ ended "$second"
 gone "$first" && fail "the first copy ended too"
 unchanged "$ledger" '0\r\n' '0\r\n0\r\n0\r\n0\r\n0\r\n' "after the second copy"
 [ "$(ls "$ledger")" = "$(printf 'Bank.dat\nViziRida.dat')" ] || fail "files left: $(ls "$ledger")"
+grep -qx "moneysock: Ledger already open: the ledger in $ledger is already open in another copy of Moneysock" \
+    "$work/program.log" || fail "the second copy's message is not on standard error"
 
 echo "Ctrl+X in an entry box ends the program"
 focus "$window"

@@ -31,8 +31,18 @@ metainfo=$share/metainfo/$id.metainfo.xml
 [ -f "$desktop" ] || fail "no desktop entry"
 [ -f "$metainfo" ] || fail "no metainfo"
 
-remarks=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate rejects $desktop"
+# SingleMainWindow came with version 1.5 of the desktop entry format, after Debian 12's
+# desktop-file-validate (0.26), which calls it an unknown key; that one remark is checked
+# against lintian's list of keys instead, and every other remark fails (a rejection comes with
+# its remarks, so the validator's status adds nothing).
+remarks=$(desktop-file-validate "$desktop" 2>&1 |
+    grep -v ': error: file contains key "SingleMainWindow" in group "Desktop Entry", but keys extending the format should start with "X-"$' ||
+    true)
 [ -z "$remarks" ] || fail "desktop-file-validate remarks on $desktop: $remarks"
+grep -qx 'SingleMainWindow=true' "$desktop" || fail "the desktop entry does not say SingleMainWindow=true"
+known_keys=/usr/share/lintian/data/menu-format/known-desktop-keys
+[ ! -f "$known_keys" ] || grep -qx 'SingleMainWindow' "$known_keys" ||
+    fail "SingleMainWindow is not a key of the desktop entry format"
 remarks=$(appstreamcli validate --pedantic --no-net --explain "$metainfo" 2>&1) ||
     fail "appstreamcli rejects $metainfo: $remarks"
 [ "$remarks" = "✔ Validation was successful." ] || fail "appstreamcli remarks on $metainfo: $remarks"
