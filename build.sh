@@ -6,6 +6,8 @@
 #                      its ledger in the current directory
 #   ./build.sh test    install what the tests need too, build, run every test (also under
 #                      sanitizers) and the fuzzers
+#   ./build.sh package install what building the Debian package needs, build it, print the path
+#                      of the .deb
 #   ./build.sh setup   install everything (also what retaking the README's pictures needs) and
 #                      build, run nothing
 set -euo pipefail
@@ -25,6 +27,9 @@ run_packages=(
     # that its CMake configuration asks for
     qt6-charts-dev libqt6opengl6-dev
 )
+# And those that building the Debian package needs (its library dependencies are read from the
+# binaries).
+package_packages=(dpkg-dev file)
 # And those that only the tests, the sanitizer build, the benchmarks and the fuzzers need.
 test_packages=(
     git  # the formatting check lists the project's files
@@ -77,6 +82,18 @@ build() {
     cmake --build "$dir" --target "$target" -j "$jobs"
 }
 
+# build_program TARGET: builds TARGET in the release directory; a directory that the tests
+# configured keeps its tests, any other gets the program alone.
+build_program() {
+    if [ -f "$build_root/release/CMakeCache.txt" ] &&
+        grep -qx 'MONEYSOCK_TESTS:BOOL=ON' "$build_root/release/CMakeCache.txt"; then
+        build "$build_root/release" "$1" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    else
+        build "$build_root/release" "$1" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+            -DMONEYSOCK_TESTS=OFF -DMONEYSOCK_BENCH=OFF
+    fi
+}
+
 run_tests() {
     local dir=$1
     (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 300)
@@ -84,24 +101,30 @@ run_tests() {
 
 case ${1:-} in
     setup)
-        install_packages "${run_packages[@]}" "${test_packages[@]}" "${docs_packages[@]}"
+        install_packages "${run_packages[@]}" "${package_packages[@]}" "${test_packages[@]}" \
+            "${docs_packages[@]}"
         build "$build_root/release" all -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMONEYSOCK_TESTS=ON \
             -DMONEYSOCK_BENCH=ON
         ;;
     run)
         install_packages "${run_packages[@]}"
-        # The program alone: a build directory that the tests configured keeps its tests.
-        if [ -f "$build_root/release/CMakeCache.txt" ] &&
-            grep -qx 'MONEYSOCK_TESTS:BOOL=ON' "$build_root/release/CMakeCache.txt"; then
-            build "$build_root/release" moneysock -DCMAKE_BUILD_TYPE=RelWithDebInfo
-        else
-            build "$build_root/release" moneysock -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-                -DMONEYSOCK_TESTS=OFF -DMONEYSOCK_BENCH=OFF
-        fi
+        build_program moneysock
         exec "$build_root/release/app/moneysock"
         ;;
+    package)
+        install_packages "${run_packages[@]}" "${package_packages[@]}"
+        build_program moneysock_package_files
+        rm -rf "$build_root/package"
+        mkdir -p "$build_root/package"
+        (cd "$build_root/release" && cpack -G DEB -B "$build_root/package" \
+            >"$build_root/package/cpack.log" 2>&1) || {
+            cat "$build_root/package/cpack.log" >&2
+            exit 1
+        }
+        ls "$build_root"/package/moneysock_*.deb
+        ;;
     test)
-        install_packages "${run_packages[@]}" "${test_packages[@]}"
+        install_packages "${run_packages[@]}" "${package_packages[@]}" "${test_packages[@]}"
         "$source_dir/tools/check-format"
         build "$build_root/release" all -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMONEYSOCK_TESTS=ON \
             -DMONEYSOCK_BENCH=ON
@@ -112,7 +135,7 @@ case ${1:-} in
         MONEYSOCK_FUZZ_BUILD="$build_root/fuzz" "$source_dir/fuzz/run"
         ;;
     *)
-        echo "usage: $0 run | test | setup" >&2
+        echo "usage: $0 run | test | package | setup" >&2
         exit 2
         ;;
 esac
