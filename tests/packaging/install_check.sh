@@ -43,9 +43,15 @@ grep -qx 'SingleMainWindow=true' "$desktop" || fail "the desktop entry does not 
 known_keys=/usr/share/lintian/data/menu-format/known-desktop-keys
 [ ! -f "$known_keys" ] || grep -qx 'SingleMainWindow' "$known_keys" ||
     fail "SingleMainWindow is not a key of the desktop entry format"
-remarks=$(appstreamcli validate --pedantic --no-net --explain "$metainfo" 2>&1) ||
+# <developer> came with AppStream 1.0, after Debian 12's validator (0.16), which gives it a
+# pedantic "unknown tag" remark; the old <developer_name> stands beside it for such readers.
+# That one remark is allowed, every other fails.
+remarks=$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1) ||
     fail "appstreamcli rejects $metainfo: $remarks"
-[ "$remarks" = "✔ Validation was successful." ] || fail "appstreamcli remarks on $metainfo: $remarks"
+others=$(grep -vxE "I: $id:[0-9]+: unknown-tag developer|" <<<"$remarks" || true)
+[[ $others =~ ^"✔ Validation was successful."$|^"✔ Validation was successful: infos: 1"$ ]] ||
+    fail "appstreamcli remarks on $metainfo: $remarks"
+grep -q '<developer id="[a-z][a-z0-9.]*">' "$metainfo" || fail "the metainfo names no developer id"
 # The id follows the reverse-DNS rule in lower case, and names the files it is read from.
 [[ $id =~ ^[a-z][a-z0-9_]*(\.[a-z][a-z0-9_]*){2,}$ ]] || fail "the application id $id is not lower-case reverse DNS"
 grep -q "<id>$id</id>" "$metainfo" || fail "the metainfo carries another id"
@@ -76,13 +82,19 @@ grep -q '<icon type="stock">moneysock</icon>' "$metainfo" || fail "the metainfo 
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
     fail "the metainfo launches another desktop entry"
 
-for size in 32 64 96 128 256; do
+for size in 16 24 32 48 64 96 128 256; do
     icon=$share/icons/hicolor/${size}x${size}/apps/moneysock.png
     [ -f "$icon" ] || fail "no ${size}x${size} icon"
     file "$icon" | grep -q "PNG image data, $size x $size," || fail "$icon is not a $size-pixel PNG"
+    [ $((size % 32)) -eq 0 ] || continue
     colours=$("$here/png_colours.py" "$icon")
     [ "$colours" -le 16 ] || fail "$icon has $colours colours: it was not scaled pixel for pixel"
 done
+# The scalable icon draws the same picture as the 32-pixel one, pixel for pixel.
+svg=$share/icons/hicolor/scalable/apps/moneysock.svg
+[ -f "$svg" ] || fail "no scalable icon"
+"$here/svg_matches_png.py" "$svg" "$share/icons/hicolor/32x32/apps/moneysock.png" >/dev/null ||
+    fail "$svg does not draw the program's icon"
 
 page=$share/man/man1/moneysock.1.gz
 [ -f "$page" ] || fail "no man page"
