@@ -52,6 +52,8 @@ test_packages=(
     # the faces of other scripts that the package recommends, for the test of every locale's
     # clock
     fonts-noto-core fonts-wqy-microhei
+    # the power-cut test boots Debian's kernel under QEMU on an ext4 and an XFS disk image
+    qemu-system-x86 xfsprogs cpio
 )
 # And those that only retaking the README's pictures needs (packaging/screenshot.sh: a dark
 # desktop theme, the window's rectangle, the cut).
