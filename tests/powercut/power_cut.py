@@ -10,16 +10,20 @@ again on the same disk, and checks what the program's own start recovers: both f
 the pair is the one before the deposit that was cut or the one after it, never a mix, and no
 deposit whose "done" line had reached the host is lost.
 
-The kernel boots once; the machine is saved the moment the guest has loaded its drivers, before
-it has touched any disk, and every run starts from that saved state with the disk as the last
-cut left it. Each run therefore mounts the file system afresh (journal or log replay included)
-and opens the ledger as a start of the program does, at a fraction of a boot's cost.
+Each cut is followed by a start of the guest on the same disk. Under KVM that is a boot of the
+kernel. Under QEMU's own emulation (where KVM is missing or itself emulated) a boot takes some
+seconds, so the kernel boots once and the machine is saved the moment the guest has loaded its
+drivers, before it has touched any disk; every start then resumes that saved machine with the
+disk as the last cut left it. Either way each start mounts the file system afresh (journal or
+log replay included) and opens the ledger as a start of the program does.
 
     power_cut.py GUEST BUILD_DIR
 
 Runs only when asked (CI=true or MONEYSOCK_TEST_POWERCUT=1); exits 77 (skipped) otherwise.
 MONEYSOCK_POWERCUT_CUTS sets the cuts per file system (200), MONEYSOCK_POWERCUT_ACCEL the
-accelerator (kvm or tcg; by default kvm when the processor shows hardware virtualisation).
+accelerator (kvm or tcg; by default kvm when the processor shows hardware virtualisation and a
+boot under it is quick), MONEYSOCK_POWERCUT_START how each start begins (boot or saved; by
+default boot under KVM and saved under emulation), MONEYSOCK_POWERCUT_SEED the random moments.
 """
 
 import json
@@ -59,6 +63,9 @@ FILE_SYSTEM_FILES = {"lost+found"}
 # under emulation; the limits only turn a hang into a failure.
 LINE_TIMEOUT = 60
 BOOT_TIMEOUT = 180
+# A boot under a working KVM takes about a second; one that has not reached the guest by this
+# time runs on an emulated KVM, and QEMU's own emulation is faster.
+KVM_BOOT_TIMEOUT = 30
 
 
 class Failure(Exception):
@@ -173,7 +180,12 @@ class Guest:
         self.lines = []
         self.changed = threading.Condition()
         self.closed = False
-        self.sock = self._connect(self.port)
+        try:
+            self.sock = self._connect(self.port)
+        except BaseException:
+            self.process.kill()
+            self.process.wait()
+            raise
         self.reader = threading.Thread(target=self._read, daemon=True)
         self.reader.start()
         if incoming:
@@ -267,8 +279,9 @@ class Guest:
             return "(no console output)"
 
 
-def save_machine(work, kernel, initramfs, accelerator):
-    """Boots once and saves the machine the moment its drivers are in; returns the state file."""
+def save_machine(work, kernel, initramfs, accelerator, timeout):
+    """Boots once and saves the machine the moment its drivers are in; returns the state file
+    and the boot's time."""
     blank = os.path.join(work, "blank.img")
     with open(blank, "wb") as disk:
         disk.truncate(DISK_BYTES)
@@ -276,7 +289,7 @@ def save_machine(work, kernel, initramfs, accelerator):
     started = time.monotonic()
     guest = Guest(work, "boot", kernel, initramfs, blank, accelerator)
     try:
-        guest.wait_for(lambda lines: "ready" in lines, BOOT_TIMEOUT)
+        guest.wait_for(lambda lines: "ready" in lines, timeout)
         booted = time.monotonic() - started
         # Saved running, so that a start from the state runs at once; the guest only waits.
         guest.qmp("migrate", uri=f"exec:cat > {shlex.quote(state)}")
@@ -311,6 +324,7 @@ class Chain:
     """The cuts on one disk, each run checked against what the runs before it reported."""
 
     def __init__(self, work, file_system, kernel, initramfs, state, accelerator, cuts, rng):
+        """`state` is the saved machine to start from, None to boot each time."""
         self.work = work
         self.file_system = file_system
         self.kernel, self.initramfs, self.state = kernel, initramfs, state
@@ -366,6 +380,8 @@ class Chain:
                       self.accelerator, incoming=self.state)
         in_recovery = False
         try:
+            if self.state is None:
+                guest.wait_for(lambda lines: "ready" in lines, BOOT_TIMEOUT)
             guest.say(f"go {self.file_system}")
             guest.wait_for(lambda lines: said(lines, "found"))
             found = next(line for line in guest.lines if word_of(line) == "found").split()[1:]
@@ -447,9 +463,21 @@ def main():
     try:
         initramfs = make_initramfs(work, guest_program, modules)
         accelerator = choose_accelerator()
-        state, booted = save_machine(work, kernel, initramfs, accelerator)
-        log(f"accelerator {accelerator}; the kernel booted to the guest's drivers in "
-            f"{booted:.1f} s; seed {seed}")
+        try:
+            timeout = KVM_BOOT_TIMEOUT if accelerator == "kvm" else BOOT_TIMEOUT
+            state, booted = save_machine(work, kernel, initramfs, accelerator, timeout)
+        except Failure:
+            if accelerator != "kvm" or "MONEYSOCK_POWERCUT_ACCEL" in os.environ:
+                raise
+            log(f"KVM did not boot the guest within {KVM_BOOT_TIMEOUT} s; emulating instead")
+            accelerator = "tcg"
+            state, booted = save_machine(work, kernel, initramfs, accelerator, BOOT_TIMEOUT)
+        start = os.environ.get("MONEYSOCK_POWERCUT_START",
+                               "boot" if accelerator == "kvm" else "saved")
+        log(f"accelerator {accelerator}, each start a {start} one; the kernel booted to the "
+            f"guest's drivers in {booted:.1f} s; seed {seed}")
+        if start == "boot":
+            state = None
         chains = [Chain(work, fs, kernel, initramfs, state, accelerator, cuts,
                         random.Random(seed + i)) for i, fs in enumerate(FILE_SYSTEMS)]
         threads = [threading.Thread(target=chain.run) for chain in chains]
@@ -464,7 +492,7 @@ def main():
         shutil.rmtree(work, ignore_errors=True)
     failed = False
     for chain in chains:
-        log(f"{chain.file_system}: {chain.runs - 1} cuts, {chain.runs} starts in "
+        log(f"{chain.file_system}: {max(chain.runs - 1, 0)} cuts, {chain.runs} starts in "
             f"{chain.seconds:.0f} s; {chain.deposits} deposits returned, "
             f"{chain.returned} on the disk at the end; cuts inside a deposit "
             f"{sum(chain.cut_in_deposit.values())} (old pair {chain.cut_in_deposit['old']}, "
