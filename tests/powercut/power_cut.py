@@ -24,6 +24,8 @@ MONEYSOCK_POWERCUT_CUTS sets the cuts per file system (200), MONEYSOCK_POWERCUT_
 accelerator (kvm or tcg; by default kvm when the processor shows hardware virtualisation and a
 boot under it is quick), MONEYSOCK_POWERCUT_START how each start begins (boot or saved; by
 default boot under KVM and saved under emulation), MONEYSOCK_POWERCUT_SEED the random moments.
+MONEYSOCK_POWERCUT_FAULT=no-syncs makes the guest's ledger skip its syncs, to see the test fail
+as it must when the commit is not durable.
 """
 
 import json
@@ -337,6 +339,7 @@ class Chain:
         # last one that began.
         self.returned = 0
         self.begun = 0
+        self.balance = 0
         self.runs = 0
         self.deposits = 0
         self.cut_in_deposit = {"old": 0, "new": 0}
@@ -366,6 +369,7 @@ class Chain:
         if not files >= {"Bank.dat", "ViziRida.dat"} or files - LEDGER_FILES - FILE_SYSTEM_FILES:
             raise Failure(f"after the start the directory holds {sorted(files)}")
         n = int(balance)
+        self.balance = n
         if n < self.returned:
             self.lost += self.returned - n
             raise Failure(f"deposits {n + 1}..{self.returned} had returned and are lost")
@@ -382,12 +386,13 @@ class Chain:
         try:
             if self.state is None:
                 guest.wait_for(lambda lines: "ready" in lines, BOOT_TIMEOUT)
-            guest.say(f"go {self.file_system}")
+            fault = os.environ.get("MONEYSOCK_POWERCUT_FAULT", "")
+            guest.say(f"go {self.file_system} {fault}".rstrip())
             guest.wait_for(lambda lines: said(lines, "found"))
             found = next(line for line in guest.lines if word_of(line) == "found").split()[1:]
             if set(found) - LEDGER_FILES - FILE_SYSTEM_FILES:
                 self.left_for_recovery += 1
-                in_recovery = not final and self.rng.random() < 0.5
+                in_recovery = not final and self.rng.random() < 0.25
             if in_recovery:
                 # A second cut, while the start recovers what the first one left.
                 time.sleep(self.rng.uniform(0, 0.05))
@@ -474,7 +479,8 @@ def main():
             state, booted = save_machine(work, kernel, initramfs, accelerator, BOOT_TIMEOUT)
         start = os.environ.get("MONEYSOCK_POWERCUT_START",
                                "boot" if accelerator == "kvm" else "saved")
-        log(f"accelerator {accelerator}, each start a {start} one; the kernel booted to the "
+        how = "a boot" if start == "boot" else "the saved machine resumed"
+        log(f"accelerator {accelerator}; each start is {how}; the kernel booted to the "
             f"guest's drivers in {booted:.1f} s; seed {seed}")
         if start == "boot":
             state = None
@@ -494,7 +500,7 @@ def main():
     for chain in chains:
         log(f"{chain.file_system}: {max(chain.runs - 1, 0)} cuts, {chain.runs} starts in "
             f"{chain.seconds:.0f} s; {chain.deposits} deposits returned, "
-            f"{chain.returned} on the disk at the end; cuts inside a deposit "
+            f"the last start opened a balance of {chain.balance}; cuts inside a deposit "
             f"{sum(chain.cut_in_deposit.values())} (old pair {chain.cut_in_deposit['old']}, "
             f"new pair {chain.cut_in_deposit['new']}), between deposits {chain.cut_between}, "
             f"during a recovery {chain.cut_in_recovery}; starts that found a commit to "

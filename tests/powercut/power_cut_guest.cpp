@@ -10,7 +10,9 @@
 // the host before the program goes on:
 //
 //   ready                                                drivers loaded; waits for the host
-//   go FILESYSTEM                                        (from the host) mount and start
+//   go FILESYSTEM [no-syncs]                             (from the host) mount and start; with
+//                                                        no-syncs the ledger's syncs do nothing,
+//                                                        the fault the host must then see
 //   found NAME...                                        the ledger directory as the cut left it
 //   opened BALANCE DOLLARS HALF QUARTERS DIMES NICKELS   the pair as the ledger reads it
 //   bytes BANK VIZI                                      both files' bytes, CR as \r, LF as \n
@@ -39,15 +41,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "ledger/directory_lock.h"
 #include "ledger/file_format.h"
+#include "ledger/file_system.h"
 #include "ledger/ledger_store.h"
 #include "ledger/transactions.h"
 
@@ -105,6 +110,27 @@ public:
 
 private:
     int fd_ = -1;
+};
+
+// The real system calls, except that a sync returns at once: what a ledger that forgot its
+// syncs would do.
+class WithoutSyncs final : public ledger::FileSystem {
+public:
+    int Open(const std::filesystem::path& file, int flags, mode_t mode) override {
+        return real_.Open(file, flags, mode);
+    }
+    long Write(int fd, std::string_view bytes) override { return real_.Write(fd, bytes); }
+    int ChangeMode(int fd, mode_t mode) override { return real_.ChangeMode(fd, mode); }
+    int Sync(int /*fd*/) override { return 0; }
+    int Close(int fd) override { return real_.Close(fd); }
+    int Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
+        return real_.Rename(from, to);
+    }
+    int Unlink(const std::filesystem::path& file) override { return real_.Unlink(file); }
+    int SyncDirectory(const std::filesystem::path& /*directory*/) override { return 0; }
+
+private:
+    ledger::FileSystem& real_ = ledger::PosixFileSystem();
 };
 
 std::string SystemError(const std::string& what) {
@@ -220,13 +246,13 @@ std::string BalanceField(float balance) {
     return text.substr(0, text.find("\r\n"));
 }
 
-[[noreturn]] void RunLedger(const HostPort& host) {
+[[noreturn]] void RunLedger(const HostPort& host, ledger::FileSystem& fileSystem) {
     const ledger::CoinEntries oneDollar{"1", "", "", "", ""};
     // What the program does at its start, then a deposit at a time from the caption the last
     // one returned.
     host.Say(NameList("found", kLedger));
     const ledger::DirectoryLock lock(kLedger);
-    const ledger::LedgerStore store(kLedger);
+    const ledger::LedgerStore store(kLedger, fileSystem);
     store.Recover();
     store.CreateIfMissing();
     const float balance = store.ReadBalance();
@@ -254,8 +280,11 @@ int main() {
         host.Say("ready");
         const std::string go = host.Hear();
         if (go.rfind("go ", 0) != 0) throw std::runtime_error("the host said " + go);
-        MountLedgerDisk(go.substr(3));
-        RunLedger(host);
+        const std::size_t options = go.find(' ', 3);
+        MountLedgerDisk(go.substr(3, options - 3));
+        WithoutSyncs withoutSyncs;
+        const bool noSyncs = options != std::string::npos && go.substr(options + 1) == "no-syncs";
+        RunLedger(host, noSyncs ? withoutSyncs : ledger::PosixFileSystem());
     } catch (const std::exception& error) {
         host.Say(std::string("error ") + error.what());
     }
