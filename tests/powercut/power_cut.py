@@ -314,7 +314,7 @@ def said(lines, word):
 
 
 def parse(lines):
-    """The facts of one run's lines, in order."""
+    """A run's lines as (word, rest) pairs, in order."""
     events = []
     for line in lines:
         word, _, rest = line.partition(" ")
@@ -407,6 +407,9 @@ class Chain:
             raise
         events = parse(lines)
         words = [word for word, _ in events]
+        if "error" in words:
+            raise Failure(f"the guest reports: {lines[words.index('error')]}\n"
+                          + guest.console_tail())
         if "files" in words:
             n = self.check_opened(events)
             if self.cut_deposit is not None:
