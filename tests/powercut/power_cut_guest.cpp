@@ -15,7 +15,8 @@
 //                                                        the fault the host must then see
 //   found NAME...                                        the ledger directory as the cut left it
 //   opened BALANCE DOLLARS HALF QUARTERS DIMES NICKELS   the pair as the ledger reads it
-//   bytes BANK VIZI                                      both files' bytes, CR as \r, LF as \n
+//   bytes BANK VIZI                                      both files' bytes: CR as \r, LF as \n,
+//                                                        blanks and others as \xHH
 //   files NAME...                                        what the ledger directory holds
 //   begin N                                              deposit N is about to start
 //   done N                                               deposit N returned
@@ -209,7 +210,9 @@ std::string Escaped(const std::string& bytes) {
         } else if (c == '\\') {
             out += "\\\\";
         } else if (static_cast<unsigned char>(c) < 0x21 || static_cast<unsigned char>(c) > 0x7e) {
-            out += "\\x" + std::to_string(static_cast<unsigned char>(c));
+            constexpr char kHex[] = "0123456789abcdef";
+            const auto byte = static_cast<unsigned char>(c);
+            out += {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
         } else {
             out += c;
         }
@@ -231,7 +234,7 @@ std::string FileBytes(const std::string& path) {
 
 // One field per count, as the file would hold it.
 std::string TalliesFields(const ledger::CoinTallies& tallies) {
-    std::string text = ledger::TalliesFileText(tallies);
+    const std::string text = ledger::TalliesFileText(tallies);
     std::string fields;
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t end = text.find("\r\n", at);
