@@ -439,6 +439,9 @@ class Chain:
             for cut in range(self.cuts + 1):
                 self.one_run(final=cut == self.cuts)
                 self.runs += 1
+                if cut and cut % 50 == 0:
+                    log(f"{self.file_system}: {cut} cuts in {time.monotonic() - started:.0f} s, "
+                        f"balance {self.balance}")
         except Failure as failure:
             self.failures.append(f"{self.file_system}, start {self.runs + 1}: {failure}")
         self.seconds = time.monotonic() - started
