@@ -259,6 +259,12 @@ void BankForm::BuildControls() {
     connect(Add, &QPushButton::clicked, this, platform::Guarded(this, &BankForm::Add_Click));
     connect(Subtract, &QPushButton::clicked, this,
             platform::Guarded(this, &BankForm::Subtract_Click));
+    // After each booking, whether it went through or failed on the way (a failure after the
+    // files changed leaves a booking behind), an open History window reads the history again.
+    for (QPushButton* booking : {Add, Subtract}) {
+        connect(booking, &QPushButton::clicked, this,
+                platform::Guarded(this, &BankForm::RefreshHistory));
+    }
     connect(BankDetails, &QPushButton::clicked, this,
             platform::Guarded(this, &BankForm::BankDetails_Click));
     connect(CommIC, &QPushButton::clicked, this, platform::Guarded(this, &BankForm::CommIC_Click));
@@ -317,6 +323,10 @@ void BankForm::BuildMenus() {
     }};
     for (const auto& [action, handler] : handlers) {
         connect(action, &QAction::triggered, this, platform::Guarded(this, handler));
+    }
+    for (QAction* booking : {mnuAdd, mnuSubtract}) {
+        connect(booking, &QAction::triggered, this,
+                platform::Guarded(this, &BankForm::RefreshHistory));
     }
 
     // The client area of the window sits at its fixed place on the screen; the menu bar is
@@ -439,7 +449,6 @@ void BankForm::Add_Click() {
     ledger::Deposit(
         services_.store, entries, platform::ToUtf8(LabelBal->text()), services_.regional(),
         [this](const std::string& caption) { ShowBalance(platform::ToQString(caption)); });
-    RefreshHistory();
 }
 
 void BankForm::Subtract_Click() {
@@ -447,7 +456,6 @@ void BankForm::Subtract_Click() {
     ledger::Withdraw(
         services_.store, entries, platform::ToUtf8(LabelBal->text()), services_.regional(),
         [this](const std::string& caption) { ShowBalance(platform::ToQString(caption)); });
-    RefreshHistory();
 }
 
 void BankForm::mnuAdd_Click() {
@@ -479,6 +487,7 @@ void BankForm::mnuHistory_Click() {
 }
 
 // An open History window follows every booking; a closed one reads the history when it opens.
+// Connected after the booking's own handler, so it runs after it whatever that handler threw.
 void BankForm::RefreshHistory() {
     if (!history_.isNull()) history_->Refresh();
 }

@@ -20,6 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "ledger/transactions.h"
+#include "tests/support/modal_box.h"
+#include "tests/support/recording_file_system.h"
 #include "tests/support/regional_styles.h"
 #include "tests/windows/main/bank_form_fixture.h"
 #include "windows/history/history_model.h"
@@ -285,6 +288,64 @@ TEST_F(HistoryWindowTest, AnOpenWindowFollowsEachBooking) {
     EXPECT_EQ(table->model()->index(0, windows::HistoryModel::Operation).data().toString(),
               u"Deposit"_s);
     EXPECT_NE(window->findChild<QWidget*>(u"Chart"_s), nullptr);
+    // The new bookings come in above the selected one, which stays selected.
+    const QModelIndexList selected = table->selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(static_cast<std::size_t>(selected.front().row()), inFile - 1);
+    EXPECT_EQ(selected.front().siblingAtColumn(windows::HistoryModel::Operation).data().toString(),
+              u"Opening"_s);
+}
+
+// A booking that changes the files but fails before the disk confirms it is still shown.
+TEST_F(HistoryWindowTest, AnOpenWindowFollowsABookingTheDiskDidNotConfirm) {
+    // The call that makes the balance rename durable, found in a deposit on a scratch ledger.
+    std::size_t syncAfterRename = 0;
+    {
+        const test_support::TempLedger scratch;
+        scratch.WriteLedger("12.34", test_support::kStartTallies);
+        test_support::RecordingFileSystem disk;
+        (void)ledger::Deposit(ledger::LedgerStore(scratch.Directory(), disk), {"1", "", "", "", ""},
+                              "$12.34", {});
+        const auto& calls = disk.Calls();
+        for (std::size_t i = 1; i < calls.size() && syncAfterRename == 0; ++i) {
+            if (calls[i - 1].kind == test_support::FileCall::Kind::Rename &&
+                calls[i - 1].target.filename() == "Bank.dat") {
+                syncAfterRename = i;
+            }
+        }
+        ASSERT_NE(syncAfterRename, 0u) << disk.Describe();
+    }
+    test_support::RecordingFileSystem disk;
+    disk.FailCall(syncAfterRename, EIO);
+    services_.store = ledger::LedgerStore(ledger_.Directory(), disk);
+    WriteHistory("2026-12-01T09:00:00+01:00,Opening,0,0,0,0,0,0,12.34\r\n");
+    Open();
+    Find<QAction>(u"mnuHistory")->trigger();
+    windows::HistoryWindow* window = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        window = qobject_cast<windows::HistoryWindow*>(QApplication::activeWindow());
+        return window != nullptr;
+    }));
+    auto* table = window->findChild<QTableView*>(u"Table"_s);
+    ASSERT_EQ(table->model()->rowCount(), 1);
+    WriteHistory(
+        "2026-12-01T09:00:00+01:00,Opening,0,0,0,0,0,0,12.34\r\n"
+        "2026-12-02T09:00:00+01:00,Deposit,1,0,0,0,0,1,13.34\r\n");
+    Box(u"TextDol")->setText(u"1"_s);
+    {
+        const test_support::ExpectModalBox box(
+            test_support::ProgramTitle(),
+            QString::fromStdString("Not confirmed on disk: " + ledger_.Path("Bank.dat").string() +
+                                   ": Input/output error; the change is in the files, but the "
+                                   "disk could not confirm that it is saved"),
+            QMessageBox::Critical, QMessageBox::Ok);
+        Find<QAction>(u"mnuAdd")->trigger();
+        EXPECT_TRUE(box.Seen());
+    }
+    EXPECT_EQ(Caption(), "$13.34");
+    EXPECT_EQ(static_cast<std::size_t>(table->model()->rowCount()),
+              ledger::ParseHistory(ledger_.Read("History.csv")).rows.size());
+    EXPECT_GE(table->model()->rowCount(), 2);
 }
 
 }  // namespace
