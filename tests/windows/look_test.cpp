@@ -284,6 +284,16 @@ TEST_F(DarkPaletteTest, EveryTextOfEveryWindowStaysReadable) {
                                     ->SetRows({}, {}, QLocale::system());
                             }});
         if (selected) continue;
+        // The chart follows the theme as the table does: drawn on the table's surface, its
+        // labels in the table's text colour.
+        const QImage chart = Picture(history->findChild<QWidget*>(u"Chart"_s));
+        EXPECT_EQ(QColor(Commonest(chart)), DarkPalette().color(QPalette::Base));
+        const QRgb text = DarkPalette().color(QPalette::Text).rgb();
+        int labelPixels = 0;
+        for (int y = 0; y < chart.height(); ++y) {
+            for (int x = 0; x < chart.width(); ++x) labelPixels += chart.pixel(x, y) == text;
+        }
+        EXPECT_GE(labelPixels, 50) << "no chart labels in the text colour";
         const std::vector<TextControl> more = TextControls(history.get());
         controls.insert(controls.end(), more.begin(), more.end());
     }
