@@ -23,6 +23,7 @@ run_packages=(
     fonts-urw-base35 fonts-kaushanscript fonts-dancingscript fonts-klaudia-berenika
     fonts-liberation2 fontconfig
     libcups2-dev  # build/run: the printing module asks the CUPS scheduler what Qt does not tell
+    qt6-tools-dev qt6-l10n-tools  # build: lupdate and lrelease make the catalogues of the texts
     # the History window's chart module; Debian's Qt Charts package misses the OpenGL files
     # that its CMake configuration asks for
     qt6-charts-dev libqt6opengl6-dev
@@ -46,6 +47,7 @@ test_packages=(
     at-spi2-core
     python3-pyatspi
     dbus
+    qt6-translations-l10n  # Qt's own catalogues, which the program loads for the user's language
     # the C library's own regional settings, so that a test under German settings really has
     # a comma locale in the process
     locales-all

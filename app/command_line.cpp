@@ -5,6 +5,7 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QFile>
 #include <cerrno>
 #include <cstdlib>
@@ -70,19 +71,24 @@ CommandLine GivenDirectory(const QString& typed) {
     if (::stat(given.c_str(), &status) != 0) {
         const int error = errno;
         if (error == ENOENT) {
-            return Refuse(1, u"the ledger directory %1 does not exist"_s.arg(argument));
+            return Refuse(1, QCoreApplication::translate("CommandLine",
+                                                         "the ledger directory %1 does not exist")
+                                 .arg(argument));
         }
-        return Refuse(1, u"cannot use %1 as the ledger directory: %2"_s.arg(
-                             argument, QString::fromLocal8Bit(std::strerror(error))));
+        return Refuse(1, QCoreApplication::translate("CommandLine",
+                                                     "cannot use %1 as the ledger directory: %2")
+                             .arg(argument, QString::fromLocal8Bit(std::strerror(error))));
     }
     if (!S_ISDIR(status.st_mode)) {
-        return Refuse(1, u"%1 is not a directory"_s.arg(argument));
+        return Refuse(
+            1, QCoreApplication::translate("CommandLine", "%1 is not a directory").arg(argument));
     }
     std::error_code error;
     std::filesystem::path resolved = std::filesystem::canonical(given, error);
     if (error) {
-        return Refuse(1, u"cannot use %1 as the ledger directory: %2"_s.arg(
-                             argument, QString::fromStdString(error.message())));
+        return Refuse(1, QCoreApplication::translate("CommandLine",
+                                                     "cannot use %1 as the ledger directory: %2")
+                             .arg(argument, QString::fromStdString(error.message())));
     }
     return RunProgram{LedgerPlace::GivenDirectory, std::move(resolved)};
 }
@@ -99,20 +105,24 @@ CommandLine ReadCommandLine(const QStringList& arguments) {
     // Qt's own options are single-dash words (-platform), so -h and -v are words too and never
     // a bundle of one-letter options.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.setApplicationDescription(
-        u"Keeps a coin savings ledger in two files, Bank.dat and ViziRida.dat, in DIRECTORY or "
-        u"else in the current directory."_s);
+    parser.setApplicationDescription(QCoreApplication::translate(
+        "CommandLine",
+        "Keeps a coin savings ledger in two files, Bank.dat and ViziRida.dat, in DIRECTORY or "
+        "else in the current directory."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption userLedger(
         u"user-ledger"_s,
-        u"Keeps the ledger in the user's data directory, $XDG_DATA_HOME/moneysock "
-        u"(~/.local/share/moneysock), made on first use. The desktop's menu starts Moneysock "
-        u"so."_s);
+        QCoreApplication::translate("CommandLine",
+                                    "Keeps the ledger in the user's data directory, "
+                                    "$XDG_DATA_HOME/moneysock (~/.local/share/moneysock), made "
+                                    "on first use. The desktop's menu starts Moneysock so."));
     parser.addOption(userLedger);
     AcceptQtOptions(parser);
     parser.addPositionalArgument(
-        u"DIRECTORY"_s, u"The directory that holds the ledger (default: the current one)."_s,
+        u"DIRECTORY"_s,
+        QCoreApplication::translate(
+            "CommandLine", "The directory that holds the ledger (default: the current one)."),
         u"[DIRECTORY]"_s);
 
     if (!parser.parse(arguments)) return Refuse(2, parser.errorText(), parser.helpText());
@@ -126,12 +136,16 @@ CommandLine ReadCommandLine(const QStringList& arguments) {
     }
     const QStringList directories = parser.positionalArguments();
     if (directories.size() > 1) {
-        return Refuse(2, u"one DIRECTORY at most, not %1"_s.arg(directories.join(u' ')),
+        return Refuse(2,
+                      QCoreApplication::translate("CommandLine", "one DIRECTORY at most, not %1")
+                          .arg(directories.join(u' ')),
                       parser.helpText());
     }
     if (parser.isSet(userLedger)) {
         if (!directories.isEmpty()) {
-            return Refuse(2, u"--user-ledger and a DIRECTORY exclude each other"_s,
+            return Refuse(2,
+                          QCoreApplication::translate(
+                              "CommandLine", "--user-ledger and a DIRECTORY exclude each other"),
                           parser.helpText());
         }
         return RunProgram{LedgerPlace::UserData, {}};

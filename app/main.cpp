@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The program: the command line first (it needs no display), then the window system, the font
-// substitutes, and the start with the main window in the ledger directory the command line
-// chose. Every error on the way ends in the one stop box (app::Start), which also writes it to
-// standard error; what escapes even that goes to the terminal alone.
+// The program: the command line first (it needs no display), then the window system, the
+// catalogues of the user's language, the font substitutes, and the start with the main window in
+// the ledger directory the command line chose. Every error on the way ends in the one stop box
+// (app::Start), which also writes it to standard error; what escapes even that goes to the terminal
+// alone.
 #include <QApplication>
 #include <QCoreApplication>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "platform/errors.h"
 #include "platform/fonts.h"
 #include "platform/program_images.h"
+#include "platform/translations.h"
 #include "windows/main/bank_form.h"
 
 int main(int argc, char** argv) {
@@ -25,6 +27,7 @@ int main(int argc, char** argv) {
             // A core application decodes the arguments as QApplication would, and connects to
             // no window system, so --help works on a console.
             const QCoreApplication reader(argc, argv);
+            const platform::Translations translations(platform::ProgramCatalogues());
             commandLine = app::ReadCommandLine(QCoreApplication::arguments());
         }
         if (const auto* end = std::get_if<app::EndProgram>(&commandLine)) {
@@ -32,6 +35,7 @@ int main(int argc, char** argv) {
         }
         const std::unique_ptr<QApplication> application = app::OpenWindowSystem(argc, argv);
         if (!application) return 1;
+        const platform::Translations translations(platform::ProgramCatalogues());
         platform::InstallFontSubstitutes();
         QApplication::setWindowIcon(platform::ProgramIcon());
         // The installed desktop entry: Wayland desktops match the window to it (its name and

@@ -8,23 +8,23 @@ namespace ledger {
 const char* KindName(ErrorKind kind) noexcept {
     switch (kind) {
         case ErrorKind::TypeMismatch:
-            return "Type mismatch";
+            return Translatable("ledger", "Type mismatch");
         case ErrorKind::Overflow:
-            return "Overflow";
+            return Translatable("ledger", "Overflow");
         case ErrorKind::FileNotFound:
-            return "File not found";
+            return Translatable("ledger", "File not found");
         case ErrorKind::ReadPastEnd:
-            return "Input past end of file";
+            return Translatable("ledger", "Input past end of file");
         case ErrorKind::FileAccess:
-            return "File access error";
+            return Translatable("ledger", "File access error");
         case ErrorKind::BadFileFormat:
-            return "Bad file format";
+            return Translatable("ledger", "Bad file format");
         case ErrorKind::LedgerInUse:
-            return "Ledger already open";
+            return Translatable("ledger", "Ledger already open");
         case ErrorKind::DamagedLedger:
-            return "Damaged ledger";
+            return Translatable("ledger", "Damaged ledger");
         case ErrorKind::Unconfirmed:
-            return "Not confirmed on disk";
+            return Translatable("ledger", "Not confirmed on disk");
     }
     return "Error";
 }

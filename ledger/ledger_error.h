@@ -43,6 +43,13 @@ private:
 // "File access error: /x/Bank.dat: Permission denied"
 [[noreturn]] void ThrowFileError(ErrorKind kind, const std::filesystem::path& file, int error);
 
+// Marks an English text that the user reads for the translators' catalogue: the build collects
+// every call, and the windows show the text in the user's language, in `context`. Returns
+// `text` itself: the core's messages stay English.
+constexpr const char* Translatable(const char* /*context*/, const char* text) noexcept {
+    return text;
+}
+
 // The name that starts every message of that kind: Overflow -> "Overflow".
 [[nodiscard]] const char* KindName(ErrorKind kind) noexcept;
 

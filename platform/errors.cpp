@@ -6,6 +6,7 @@
 
 #include "platform/message_box.h"
 #include "platform/qt_text.h"
+#include "platform/translations.h"
 
 namespace platform {
 
@@ -14,7 +15,9 @@ namespace platform {
 void ReportError(QWidget* parent, const std::exception& error) noexcept {
     std::fprintf(stderr, "moneysock: %s\n", error.what());
     try {
-        ShowStop(parent, ToQString(error.what()));
+        const auto* ledgerError = dynamic_cast<const ledger::LedgerError*>(&error);
+        ShowStop(parent,
+                 ledgerError != nullptr ? TranslateMessage(*ledgerError) : ToQString(error.what()));
     } catch (...) {
         // The box itself failed (out of memory): the line above is all the user gets.
     }
@@ -23,7 +26,7 @@ void ReportError(QWidget* parent, const std::exception& error) noexcept {
 void ReportUnknownError(QWidget* parent) noexcept {
     std::fprintf(stderr, "moneysock: unexpected error\n");
     try {
-        ShowStop(parent, QStringLiteral("Unexpected error"));
+        ShowStop(parent, Translate("platform", "Unexpected error"));
     } catch (...) {
     }
 }

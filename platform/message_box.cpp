@@ -3,15 +3,13 @@
 
 #include <QMessageBox>
 
+#include "platform/translations.h"
+
 namespace platform {
-namespace {
-
-constexpr const char* kProgramTitle = "Moneysock";
-
-}  // namespace
 
 void ShowStop(QWidget* parent, const QString& text) {
-    QMessageBox box(QMessageBox::Critical, QString::fromLatin1(kProgramTitle), text,
+    // The program's title, as the user's language writes it.
+    QMessageBox box(QMessageBox::Critical, Translate("platform", "Moneysock"), text,
                     QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("StopBox"));
     box.exec();

@@ -4,6 +4,7 @@
 // platform::PrintLines on the first document (see platform/print_module.h).
 #include "platform/print_module.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QMarginsF>
@@ -39,7 +40,7 @@ struct Refusal {
 };
 
 [[noreturn]] void ThrowNoPrinter(const QString& reason) {
-    throw Refusal{u"No usable printer: "_s + reason};
+    throw Refusal{QCoreApplication::translate("PrintModule", "No usable printer: %1").arg(reason)};
 }
 
 QString FromUtf8(const char* text, size_t size) {
@@ -99,13 +100,15 @@ std::vector<PlacedText> Place(const MoneysockPrintJob& job, const QPrinter& prin
 QString DefaultPrinterName() {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull()) {
-        ThrowNoPrinter(
-            u"there is no default printer (no printing server answers, or it has no "
-            u"default destination)"_s);
+        ThrowNoPrinter(QCoreApplication::translate(
+            "PrintModule",
+            "there is no default printer (no printing server answers, or it has no default "
+            "destination)"));
     }
     if (info.state() == QPrinter::Error || info.state() == QPrinter::Aborted) {
-        ThrowNoPrinter(
-            u"the printer \"%1\" is stopped or reports an error"_s.arg(info.printerName()));
+        ThrowNoPrinter(QCoreApplication::translate(
+                           "PrintModule", "the printer \"%1\" is stopped or reports an error")
+                           .arg(info.printerName()));
     }
     // A destination that rejects jobs would drop the job without a word to Qt.
     const QByteArray name = info.printerName().toLocal8Bit();
@@ -115,7 +118,9 @@ QString DefaultPrinterName() {
         const bool rejects = accepting != nullptr && std::strcmp(accepting, "false") == 0;
         cupsFreeDests(1, dest);
         if (rejects) {
-            ThrowNoPrinter(u"the printer \"%1\" is not accepting jobs"_s.arg(info.printerName()));
+            ThrowNoPrinter(QCoreApplication::translate("PrintModule",
+                                                       "the printer \"%1\" is not accepting jobs")
+                               .arg(info.printerName()));
         }
     }
     return info.printerName();
@@ -125,8 +130,9 @@ QString DefaultPrinterName() {
 // answer; libcups keeps it as this thread's last error.
 void CheckJobTaken(const QString& printerName) {
     if (cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
-        ThrowNoPrinter(u"the printer \"%1\" did not take the job (%2)"_s.arg(
-            printerName, QString::fromLocal8Bit(cupsLastErrorString())));
+        ThrowNoPrinter(QCoreApplication::translate("PrintModule",
+                                                   "the printer \"%1\" did not take the job (%2)")
+                           .arg(printerName, QString::fromLocal8Bit(cupsLastErrorString())));
     }
 }
 
@@ -155,13 +161,17 @@ void Print(const MoneysockPrintJob& job) {
 
     QPainter painter;
     if (!painter.begin(&printer)) {
-        ThrowNoPrinter(u"the print job for \"%1\" cannot be started"_s.arg(destination));
+        ThrowNoPrinter(
+            QCoreApplication::translate("PrintModule", "the print job for \"%1\" cannot be started")
+                .arg(destination));
     }
     try {
         int page = 0;
         for (const PlacedText& text : placed) {
             if (text.page != page) {
-                if (!printer.newPage()) ThrowNoPrinter(u"the printer refused a new page"_s);
+                if (!printer.newPage())
+                    ThrowNoPrinter(QCoreApplication::translate("PrintModule",
+                                                               "the printer refused a new page"));
                 page = text.page;
             }
             painter.setFont(text.font);
@@ -190,9 +200,14 @@ extern "C" Q_DECL_EXPORT int moneysock_print_lines_1(const MoneysockPrintJob* jo
     } catch (const Refusal& refusal) {
         message = refusal.message.toUtf8();
     } catch (const std::exception& error) {
-        message = QByteArray("No usable printer: ") + error.what();
+        message = QCoreApplication::translate("PrintModule", "No usable printer: %1")
+                      .arg(QString::fromUtf8(error.what()))
+                      .toUtf8();
     } catch (...) {
-        message = "No usable printer: an unexpected error in the printing module";
+        message = QCoreApplication::translate("PrintModule", "No usable printer: %1")
+                      .arg(QCoreApplication::translate(
+                          "PrintModule", "an unexpected error in the printing module"))
+                      .toUtf8();
     }
     failure(context, message.constData());
     return 1;

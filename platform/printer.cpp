@@ -9,14 +9,15 @@
 #include "platform/module_path.h"
 #include "platform/print_module.h"
 #include "platform/qt_text.h"
+#include "platform/translations.h"
 
 namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
 
-[[noreturn]] void ThrowNoPrinter(const std::string& reason) {
-    throw PrintError("No usable printer: " + reason);
+[[noreturn]] void ThrowNoPrinter(const QString& reason) {
+    throw PrintError(ToUtf8(Translate("PrintModule", "No usable printer: %1").arg(reason)));
 }
 
 // This process's own file, as the kernel knows it: the real path, whatever link or relative
@@ -25,7 +26,10 @@ namespace fs = std::filesystem;
 fs::path OwnExecutable() {
     std::error_code error;
     fs::path executable = fs::read_symlink("/proc/self/exe", error);
-    if (error) ThrowNoPrinter("the program cannot find its own location (" + error.message() + ")");
+    if (error) {
+        ThrowNoPrinter(Translate("platform", "the program cannot find its own location (%1)")
+                           .arg(ToQString(error.message())));
+    }
     return executable;
 }
 
@@ -39,13 +43,13 @@ MoneysockPrintLinesFunction OpenPrintModule() {
                    MONEYSOCK_INSTALLED_PRINT_MODULE);
     QLibrary library(QString::fromStdString(path.string()));
     if (!library.load()) {
-        ThrowNoPrinter("the printing module cannot be loaded (" + ToUtf8(library.errorString()) +
-                       ")");
+        ThrowNoPrinter(Translate("platform", "the printing module cannot be loaded (%1)")
+                           .arg(library.errorString()));
     }
     entry = reinterpret_cast<MoneysockPrintLinesFunction>(library.resolve(kPrintEntryPoint));
     if (entry == nullptr) {
-        ThrowNoPrinter("the printing module " + path.string() + " is of another version (" +
-                       ToUtf8(library.errorString()) + ")");
+        ThrowNoPrinter(Translate("platform", "the printing module %1 is of another version (%2)")
+                           .arg(ToQString(path.string()), library.errorString()));
     }
     return entry;
 }

@@ -16,7 +16,7 @@ namespace windows {
 
 FrmCal::FrmCal(QWidget* parent) : QWidget(parent) {
     setObjectName(u"FrmCal"_s);
-    setWindowTitle(u"Calender"_s);
+    setWindowTitle(tr("Calender"));
     setWindowIcon(platform::ProgramIcon());
     setAttribute(Qt::WA_DeleteOnClose);
     BuildControls();

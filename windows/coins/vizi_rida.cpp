@@ -51,7 +51,7 @@ ViziRida::ViziRida(platform::Services& services, QWidget* parent)
     // An application window (a frame) for assistive technology, not a plain panel.
     platform::SetAccessibleRole(this, QAccessible::Window);
     setObjectName(u"ViziRida"_s);
-    setWindowTitle(u"ViziRida"_s);
+    setWindowTitle(tr("ViziRida"));
     setAttribute(Qt::WA_DeleteOnClose);
     // The client area at its fixed place; the frame is the window system's default one.
     setGeometry(platform::TwipsRect(5235, 4065, 6285, 5235));
@@ -63,7 +63,7 @@ ViziRida::ViziRida(platform::Services& services, QWidget* parent)
 
 void ViziRida::BuildControls() {
     Label1 =
-        MakeLabel(this, u"Label1"_s, u"Vizi Rida"_s, platform::TwipsRect(1080, 480, 4335, 1215));
+        MakeLabel(this, u"Label1"_s, tr("Vizi Rida"), platform::TwipsRect(1080, 480, 4335, 1215));
     Label1->setFont(Face(u"Papyrus"_s, 36, QFont::Bold));
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setFrameShape(QFrame::Box);
@@ -76,15 +76,15 @@ void ViziRida::BuildControls() {
     Text4 = MakeTallyBox(this, u"Text4"_s, platform::TwipsRect(3360, 3960, 1575, 375));
     Text5 = MakeTallyBox(this, u"Text5"_s, platform::TwipsRect(3360, 4560, 1575, 375));
 
-    Label2 = MakeCoinLabel(this, u"Label2"_s, u"Dollars"_s,
+    Label2 = MakeCoinLabel(this, u"Label2"_s, tr("Dollars"),
                            platform::TwipsRect(1440, 2160, 855, 360), Text1);
-    Label3 = MakeCoinLabel(this, u"Label3"_s, u"Half-Dollars"_s,
+    Label3 = MakeCoinLabel(this, u"Label3"_s, tr("Half-Dollars"),
                            platform::TwipsRect(1440, 2760, 1425, 360), Text2);
-    Label4 = MakeCoinLabel(this, u"Label4"_s, u"Quarters"_s,
+    Label4 = MakeCoinLabel(this, u"Label4"_s, tr("Quarters"),
                            platform::TwipsRect(1440, 3360, 1080, 360), Text3);
-    Label5 = MakeCoinLabel(this, u"Label5"_s, u"Dimes"_s, platform::TwipsRect(1440, 3960, 795, 360),
-                           Text4);
-    Label6 = MakeCoinLabel(this, u"Label6"_s, u"Nickels"_s,
+    Label5 = MakeCoinLabel(this, u"Label5"_s, tr("Dimes"),
+                           platform::TwipsRect(1440, 3960, 795, 360), Text4);
+    Label6 = MakeCoinLabel(this, u"Label6"_s, tr("Nickels"),
                            platform::TwipsRect(1440, 4560, 915, 360), Text5);
 
     // A face in its own dark red with a raised edge and no caption, the focus ring in white.
@@ -92,9 +92,9 @@ void ViziRida::BuildControls() {
                                 platform::TwipsRect(360, 4560, 375, 375));
     platform::PaintFace(Command1, QColor(192, 0, 0));
     Command1->setCursor(Qt::CrossCursor);
-    Command1->setAccessibleName(u"Return"_s);
+    Command1->setAccessibleName(tr("Return"));
 
-    Label7 = MakeLabel(this, u"Label7"_s, u"Return"_s, platform::TwipsRect(240, 4320, 615, 255));
+    Label7 = MakeLabel(this, u"Label7"_s, tr("Return"), platform::TwipsRect(240, 4320, 615, 255));
     Label7->setAlignment(Qt::AlignCenter);
     Label7->setBuddy(Command1);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "windows/history/chart_data.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <algorithm>
@@ -64,9 +65,10 @@ QDate BookingDay(const ledger::HistoryRow& row) {
 }
 
 QString MoneyOn(const ledger::HistoryRow& row, const ledger::RegionalSettings& regional) {
-    return platform::ToQString(
-               ledger::FormatMoney(row.balance, ledger::MoneyPattern::Plain, regional)) +
-           u" on "_s + platform::EnglishDateText(BookingDay(row));
+    return QCoreApplication::translate("ChartDescription", "%1 on %2")
+        .arg(platform::ToQString(
+                 ledger::FormatMoney(row.balance, ledger::MoneyPattern::Plain, regional)),
+             platform::EnglishDateText(BookingDay(row)));
 }
 
 }  // namespace
@@ -124,15 +126,18 @@ ChartData ChartOf(const std::vector<ledger::HistoryRow>& rows,
 
 QString ChartDescription(const std::vector<ledger::HistoryRow>& rows,
                          const ledger::RegionalSettings& regional) {
-    if (rows.empty()) return u"No bookings yet"_s;
-    if (rows.size() == 1) return u"Balance "_s + MoneyOn(rows.front(), regional) + u'.';
+    if (rows.empty()) return QCoreApplication::translate("ChartDescription", "No bookings yet");
+    if (rows.size() == 1)
+        return QCoreApplication::translate("ChartDescription", "Balance %1.")
+            .arg(MoneyOn(rows.front(), regional));
     // The first row of each extreme: max_element and min_element keep the first of equals.
     const auto byBalance = [](const auto& a, const auto& b) { return a.balance < b.balance; };
     const auto highest = std::max_element(rows.begin(), rows.end(), byBalance);
     const auto lowest = std::min_element(rows.begin(), rows.end(), byBalance);
-    return u"Balance from "_s + MoneyOn(rows.front(), regional) + u" to "_s +
-           MoneyOn(rows.back(), regional) + u"; highest "_s + MoneyOn(*highest, regional) +
-           u"; lowest "_s + MoneyOn(*lowest, regional) + u'.';
+    return QCoreApplication::translate("ChartDescription",
+                                       "Balance from %1 to %2; highest %3; lowest %4.")
+        .arg(MoneyOn(rows.front(), regional), MoneyOn(rows.back(), regional),
+             MoneyOn(*highest, regional), MoneyOn(*lowest, regional));
 }
 
 }  // namespace windows

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "windows/history/history_model.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <algorithm>
 #include <array>
@@ -15,9 +16,31 @@ using namespace Qt::Literals::StringLiterals;
 namespace windows {
 namespace {
 
-constexpr std::array<const char16_t*, HistoryModel::kColumns> kHeaders = {
-    u"Date and time", u"Operation", u"Dollars", u"Half-Dollars", u"Quarters",
-    u"Dimes",         u"Nickels",   u"Amount",  u"Balance"};
+constexpr std::array<const char*, HistoryModel::kColumns> kHeaders = {
+    QT_TRANSLATE_NOOP("HistoryModel", "Date and time"),
+    QT_TRANSLATE_NOOP("HistoryModel", "Operation"),
+    QT_TRANSLATE_NOOP("HistoryModel", "Dollars"),
+    QT_TRANSLATE_NOOP("HistoryModel", "Half-Dollars"),
+    QT_TRANSLATE_NOOP("HistoryModel", "Quarters"),
+    QT_TRANSLATE_NOOP("HistoryModel", "Dimes"),
+    QT_TRANSLATE_NOOP("HistoryModel", "Nickels"),
+    QT_TRANSLATE_NOOP("HistoryModel", "Amount"),
+    QT_TRANSLATE_NOOP("HistoryModel", "Balance")};
+
+// The operations in the file's own words, as the table shows them to the user.
+const char* OperationCaption(ledger::HistoryOperation operation) {
+    switch (operation) {
+        case ledger::HistoryOperation::Opening:
+            return QT_TRANSLATE_NOOP("HistoryModel", "Opening");
+        case ledger::HistoryOperation::Deposit:
+            return QT_TRANSLATE_NOOP("HistoryModel", "Deposit");
+        case ledger::HistoryOperation::Withdrawal:
+            return QT_TRANSLATE_NOOP("HistoryModel", "Withdrawal");
+        case ledger::HistoryOperation::OutsideChange:
+            return QT_TRANSLATE_NOOP("HistoryModel", "Outside change");
+    }
+    return "";
+}
 
 bool SameRow(const ledger::HistoryRow& a, const ledger::HistoryRow& b) {
     return a.secondsSinceEpoch == b.secondsSinceEpoch && a.utcOffsetSeconds == b.utcOffsetSeconds &&
@@ -72,7 +95,7 @@ QString HistoryModel::Text(int viewRow, int column) const {
                                               row.utcOffsetSeconds),
                 QLocale::ShortFormat);
         case Operation:
-            return platform::ToQString(ledger::HistoryOperationText(row.operation));
+            return QCoreApplication::translate("HistoryModel", OperationCaption(row.operation));
         case Amount:
             return money(row.amount);
         case Balance:
@@ -105,7 +128,8 @@ QVariant HistoryModel::headerData(int section, Qt::Orientation orientation, int 
         section >= kColumns) {
         return QAbstractTableModel::headerData(section, orientation, role);
     }
-    return QString::fromUtf16(kHeaders.at(static_cast<std::size_t>(section)));
+    return QCoreApplication::translate("HistoryModel",
+                                       kHeaders.at(static_cast<std::size_t>(section)));
 }
 
 QString HistoryModel::CopyText(QList<int> viewRows) const {

@@ -16,7 +16,6 @@
 #include <QShortcut>
 #include <QTableView>
 #include <QTime>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
@@ -52,31 +51,13 @@ QString WidestCell(int column) {
                                       QLocale::ShortFormat);
 }
 
-// The bookings' table. When the focus comes into it, it tells assistive technology of its
-// current cell as well, so that a screen reader reads the row the user is on, also on the
-// window's first focus; by itself the view tells only of the table.
-class BookingsTable final : public QTableView {
-public:
-    using QTableView::QTableView;
-
-protected:
-    void focusInEvent(QFocusEvent* event) override {
-        QTableView::focusInEvent(event);
-        // After the event loop has told of the table's own focus, which follows this event.
-        QTimer::singleShot(0, this, [this] {
-            const QModelIndex current = currentIndex();
-            if (hasFocus() && current.isValid()) currentChanged(current, current);
-        });
-    }
-};
-
 }  // namespace
 
 HistoryWindow::HistoryWindow(platform::Services& services, QWidget* parent)
     : QWidget(parent, Qt::Window), services_(services) {
     platform::SetAccessibleRole(this, QAccessible::Window);
     setObjectName(u"HistoryWindow"_s);
-    setWindowTitle(u"History"_s);
+    setWindowTitle(tr("History"));
     setWindowIcon(platform::ProgramIcon());
     setAttribute(Qt::WA_DeleteOnClose);
     resize(platform::TwipsSize(9000, 8400));
@@ -103,9 +84,9 @@ void HistoryWindow::BuildControls() {
     layout->addWidget(Problem);
 
     model_ = new HistoryModel(this);
-    Table = new BookingsTable(this);
+    Table = new QTableView(this);
     Table->setObjectName(u"Table"_s);
-    Table->setAccessibleName(u"Bookings"_s);
+    Table->setAccessibleName(tr("Bookings"));
     Table->setModel(model_);
     Table->setSelectionBehavior(QAbstractItemView::SelectRows);
     Table->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -133,7 +114,7 @@ void HistoryWindow::BuildControls() {
     resize(std::max(width(), tableWidth + margins.left() + margins.right()), height());
     layout->addWidget(Table, 3);
 
-    CloseButton = new QPushButton(u"&Close"_s, this);
+    CloseButton = new QPushButton(tr("&Close"), this);
     CloseButton->setObjectName(u"CloseButton"_s);
     CloseButton->setAutoDefault(true);  // Enter on the focused button closes too
     auto* buttons = new QHBoxLayout;
@@ -142,7 +123,7 @@ void HistoryWindow::BuildControls() {
     layout->addLayout(buttons);
     setTabOrder(Table, CloseButton);
 
-    auto* copy = new QAction(u"Copy"_s, Table);
+    auto* copy = new QAction(tr("Copy"), Table);
     copy->setShortcut(QKeySequence::Copy);
     copy->setShortcutContext(Qt::WidgetShortcut);
     Table->addAction(copy);
@@ -169,8 +150,8 @@ void HistoryWindow::Refresh() {
     model_->SetRows(std::move(contents.rows), services_.regional(), QLocale::system());
     if (contents.firstBadLine != 0) {
         Problem->setText(
-            u"Line %1 of History.csv cannot be read; the rows that can be read "
-            u"are shown."_s.arg(contents.firstBadLine));
+            tr("Line %1 of History.csv cannot be read; the rows that can be read are shown.")
+                .arg(contents.firstBadLine));
     }
     Problem->setVisible(contents.firstBadLine != 0);
     ShowChart();
@@ -182,7 +163,7 @@ void HistoryWindow::ShowChart() {
     delete Chart;
     Chart = nullptr;
     if (rows.empty()) {
-        ChartNote->setText(u"No bookings yet"_s);
+        ChartNote->setText(tr("No bookings yet"));
         ChartNote->show();
         return;
     }
@@ -196,7 +177,7 @@ void HistoryWindow::ShowChart() {
     }
     Chart->setObjectName(u"Chart"_s);
     platform::SetAccessibleRole(Chart, QAccessible::Chart);
-    Chart->setAccessibleName(u"Balance over time"_s);
+    Chart->setAccessibleName(tr("Balance over time"));
     Chart->setAccessibleDescription(ChartDescription(rows, regional));
     Chart->setMinimumHeight(platform::Twips(2400));
     chartPlace_->addWidget(Chart);

@@ -62,7 +62,7 @@ QPushButton* MakeButton(QWidget* window, const QString& name, const QString& cap
 frmInterest::frmInterest(platform::Services& services, QWidget* parent)
     : QWidget(parent, Qt::Window), services_(services) {
     setObjectName(u"frmInterest"_s);
-    setWindowTitle(u"Interest Calculation"_s);
+    setWindowTitle(tr("Interest Calculation"));
     setAttribute(Qt::WA_DeleteOnClose);
     setCursor(QCursor(QPixmap(interest_cursor_xpm), 6, 7));
     BuildControls();
@@ -75,7 +75,7 @@ frmInterest::frmInterest(platform::Services& services, QWidget* parent)
 
 // Fixed places without a layout: resizing the window moves nothing.
 void frmInterest::BuildControls() {
-    lblTitle = platform::MakeLabel(this, u"lblTitle"_s, u"Interest Calculator"_s,
+    lblTitle = platform::MakeLabel(this, u"lblTitle"_s, tr("Interest Calculator"),
                                    platform::TwipsRect(2090, 240, 3855, 495));
     lblTitle->setFont(SansSerif(18, QFont::Bold));
     lblTitle->setAlignment(Qt::AlignCenter);
@@ -84,31 +84,31 @@ void frmInterest::BuildControls() {
     lblTitle->setLineWidth(1);
 
     txtRate = MakeEntry(this, u"txtRate"_s, platform::TwipsRect(5160, 1080, 615, 375),
-                        u"Annual rate investment grows"_s);
+                        tr("Annual rate investment grows"));
     txtTerm = MakeEntry(this, u"txtTerm"_s, platform::TwipsRect(5160, 1800, 615, 375),
-                        u"Number of periods"_s);
+                        tr("Number of periods"));
     txtInvest = MakeEntry(this, u"txtInvest"_s, platform::TwipsRect(5160, 2520, 1215, 375),
-                          u"Money you invested"_s);
+                          tr("Money you invested"));
     txtEnding = MakeEntry(this, u"txtEnding"_s, platform::TwipsRect(4920, 4560, 1455, 375),
-                          u"Compound Investment"_s);
+                          tr("Compound Investment"));
     // Read-only keeps the result selectable and copyable; Tab still stops at it for that.
     txtEnding->setReadOnly(true);
 
-    lblRate = MakeCaption(this, u"lblRate"_s, u"Interest rate (8 for 8%):"_s,
+    lblRate = MakeCaption(this, u"lblRate"_s, tr("Interest rate (8 for 8%):"),
                           platform::TwipsRect(2040, 1080, 2895, 375), txtRate);
-    lblTerm = MakeCaption(this, u"lblTerm"_s, u"Term (annual periods):"_s,
+    lblTerm = MakeCaption(this, u"lblTerm"_s, tr("Term (annual periods):"),
                           platform::TwipsRect(2040, 1800, 2895, 375), txtTerm);
-    lblInvest = MakeCaption(this, u"lblInvest"_s, u"Investment Amount:"_s,
+    lblInvest = MakeCaption(this, u"lblInvest"_s, tr("Investment Amount:"),
                             platform::TwipsRect(1920, 2520, 2895, 375), txtInvest);
-    lblEnding = MakeCaption(this, u"lblEnding"_s, u"Ending Investment:"_s,
+    lblEnding = MakeCaption(this, u"lblEnding"_s, tr("Ending Investment:"),
                             platform::TwipsRect(1800, 4560, 2895, 375), txtEnding);
 
-    cmdCompute = MakeButton(this, u"cmdCompute"_s, u"Compute Interest"_s,
+    cmdCompute = MakeButton(this, u"cmdCompute"_s, tr("Compute Interest"),
                             platform::TwipsRect(2640, 3360, 2535, 495));
-    cmdCompute->setToolTip(u"Click to compute final investment"_s);
+    cmdCompute->setToolTip(tr("Click to compute final investment"));
     cmdCompute->setAccessibleDescription(cmdCompute->toolTip());
     cmdExit =
-        MakeButton(this, u"cmdExit"_s, u"&Return"_s, platform::TwipsRect(6360, 5880, 1215, 495));
+        MakeButton(this, u"cmdExit"_s, tr("&Return"), platform::TwipsRect(6360, 5880, 1215, 495));
 
     setTabOrder(txtRate, txtTerm);
     setTabOrder(txtTerm, txtInvest);

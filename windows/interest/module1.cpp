@@ -15,9 +15,9 @@ namespace windows::Module1 {
 
 std::int16_t CheckEntries(frmInterest& form) {
     const std::pair<QLineEdit*, QString> entries[] = {
-        {form.txtRate, u"Enter a value for the rate"_s},
-        {form.txtTerm, u"Enter a value for the term"_s},
-        {form.txtInvest, u"Enter a value for the investment"_s},
+        {form.txtRate, windows::frmInterest::tr("Enter a value for the rate")},
+        {form.txtTerm, windows::frmInterest::tr("Enter a value for the term")},
+        {form.txtInvest, windows::frmInterest::tr("Enter a value for the investment")},
     };
     for (const auto& [box, message] : entries) {
         // Written as "not greater" so that a leading number that is not a number counts as

@@ -87,7 +87,6 @@ const QColor kFormGrey(224, 224, 224);
 const QColor kButtonGrey(192, 192, 192);
 const QColor kEntryCyan(192, 255, 255);
 const QColor kBalanceRed(255, 0, 0);
-const QString kQuietClockName = u"Clock"_s;
 
 using platform::Face;
 using platform::Paint;
@@ -100,8 +99,8 @@ QLabel* OpaqueLabel(QWidget* parent, const QString& name, const QString& text, c
     return label;
 }
 
-QLineEdit* EntryBox(QWidget* parent, const QString& name, const QRect& place, const QString& coin) {
-    QLineEdit* box = platform::MakeBox(parent, name, place, u"Enter "_s + coin);
+QLineEdit* EntryBox(QWidget* parent, const QString& name, const QRect& place, const QString& tip) {
+    QLineEdit* box = platform::MakeBox(parent, name, place, tip);
     Paint(box, QPalette::Base, kEntryCyan);
     return box;
 }
@@ -129,7 +128,7 @@ BankForm::BankForm(platform::Services& services, QWidget* parent)
     // An application's main window, not a dialog, for assistive technology.
     platform::SetAccessibleRole(this, QAccessible::Window);
     setObjectName(u"BankForm"_s);
-    setWindowTitle(u"Moneysock"_s);
+    setWindowTitle(tr("Moneysock"));
     // A fixed single border: title, system menu and close button, no minimize or maximize.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -171,31 +170,32 @@ void BankForm::BuildControls() {
 
     Shape1 = Placed(new RoundedShape(inside), u"Shape1"_s, TwipsRect(2640, 480, 2535, 1095));
 
-    CommIC = GreyButton<WrappingButton>(inside, u"CommIC"_s, u"Interest Calculator"_s,
+    CommIC = GreyButton<WrappingButton>(inside, u"CommIC"_s, tr("Interest Calculator"),
                                         TwipsRect(2160, 5760, 1215, 615));
     BankDetails =
-        GreyButton<WrappingButton>(inside, u"BankDetails"_s, u"Click here to show Vizi Rida"_s,
+        GreyButton<WrappingButton>(inside, u"BankDetails"_s, tr("Click here to show Vizi Rida"),
                                    TwipsRect(6000, 600, 1695, 1455), kFormGrey);
     BankDetails->setFont(Face(u"Matura MT Script Capitals"_s, 14.25, QFont::DemiBold));
-    BankDetails->setToolTip(u"Click to show itemized list of coins"_s);
-    Exit = GreyButton<QPushButton>(inside, u"Exit"_s, u"Exit"_s, TwipsRect(600, 5760, 1215, 615));
+    BankDetails->setToolTip(tr("Click to show itemized list of coins"));
+    Exit = GreyButton<QPushButton>(inside, u"Exit"_s, tr("Exit"), TwipsRect(600, 5760, 1215, 615));
     Exit->setFont(Face(u"Rage Italic"_s, 15.75, QFont::Normal, true));
     Exit->setDefault(true);
 
-    TextN = EntryBox(inside, u"TextN"_s, TwipsRect(5760, 5520, 1935, 375), u"Nickels"_s);
-    TextDime = EntryBox(inside, u"TextDime"_s, TwipsRect(5760, 4800, 1935, 375), u"Dimes"_s);
-    TextQ = EntryBox(inside, u"TextQ"_s, TwipsRect(5760, 4080, 1935, 375), u"Quarters"_s);
-    TextHD = EntryBox(inside, u"TextHD"_s, TwipsRect(5760, 3360, 1935, 375), u"Half-dollars"_s);
-    TextDol = EntryBox(inside, u"TextDol"_s, TwipsRect(5760, 2640, 1935, 375), u"Dollars"_s);
+    TextN = EntryBox(inside, u"TextN"_s, TwipsRect(5760, 5520, 1935, 375), tr("Enter Nickels"));
+    TextDime = EntryBox(inside, u"TextDime"_s, TwipsRect(5760, 4800, 1935, 375), tr("Enter Dimes"));
+    TextQ = EntryBox(inside, u"TextQ"_s, TwipsRect(5760, 4080, 1935, 375), tr("Enter Quarters"));
+    TextHD =
+        EntryBox(inside, u"TextHD"_s, TwipsRect(5760, 3360, 1935, 375), tr("Enter Half-dollars"));
+    TextDol = EntryBox(inside, u"TextDol"_s, TwipsRect(5760, 2640, 1935, 375), tr("Enter Dollars"));
 
-    Operation = Placed(new QGroupBox(u"Operation"_s, inside), u"Operation"_s,
+    Operation = Placed(new QGroupBox(tr("Operation"), inside), u"Operation"_s,
                        TwipsRect(720, 2280, 2295, 2295));
     Operation->setAutoFillBackground(true);
-    Subtract = GreyButton<QPushButton>(Operation, u"Subtract"_s, u"&Subtract"_s,
+    Subtract = GreyButton<QPushButton>(Operation, u"Subtract"_s, tr("&Subtract"),
                                        TwipsRect(240, 1320, 1695, 615));
-    Subtract->setToolTip(u"Enter coins then click here to subtract"_s);
-    Add = GreyButton<QPushButton>(Operation, u"Add"_s, u"&Add"_s, TwipsRect(240, 480, 1695, 615));
-    Add->setToolTip(u"Enter coins then click here to add"_s);
+    Subtract->setToolTip(tr("Enter coins then click here to subtract"));
+    Add = GreyButton<QPushButton>(Operation, u"Add"_s, tr("&Add"), TwipsRect(240, 480, 1695, 615));
+    Add->setToolTip(tr("Enter coins then click here to add"));
     // Alt+A belongs to the "&Actions" menu title; the button keeps its underline and Ctrl+A.
     Add->setShortcut(QKeySequence());
 
@@ -214,11 +214,11 @@ void BankForm::BuildControls() {
     // Room for the strokes that some scripts draw beyond their advance, once the time is
     // wider than the box.
     Clock->setMargin(2);
-    Clock->setToolTip(u"Clock"_s);
+    Clock->setToolTip(tr("Clock"));
     Clock->hide();
-    Clock->setAccessibleName(kQuietClockName);
+    Clock->setAccessibleName(tr("Clock"));
 
-    Label1 = OpaqueLabel(inside, u"Label1"_s, u"Balance"_s, TwipsRect(3240, 600, 1215, 435));
+    Label1 = OpaqueLabel(inside, u"Label1"_s, tr("Balance"), TwipsRect(3240, 600, 1215, 435));
     QFont heading = Face(u"Script MT Bold"_s, 18, QFont::Bold);
     heading.setUnderline(true);
     Label1->setFont(heading);
@@ -227,7 +227,7 @@ void BankForm::BuildControls() {
     Paint(LabelBal, QPalette::WindowText, kBalanceRed);
     LabelBal->setAlignment(Qt::AlignCenter);
     LabelBal->setFont(Face(u"MS Sans Serif"_s, 12, QFont::Normal));
-    LabelBal->setToolTip(u"Balance Updates Automatically"_s);
+    LabelBal->setToolTip(tr("Balance Updates Automatically"));
     LabelBal->setAccessibleDescription(LabelBal->toolTip());
     // The heading names the balance for assistive technology (it has no access key).
     Label1->setBuddy(LabelBal);
@@ -236,18 +236,19 @@ void BankForm::BuildControls() {
     for (QLabel* part : {LblDay, Comma, LblYear}) platform::HideFromAccessibility(part);
 
     // Each coin label's access key moves the focus to the entry box of its own coin.
-    const std::array<std::tuple<QLabel*&, const char16_t*, const char16_t*, QRect, QLineEdit*>, 5>
+    const std::array<std::tuple<QLabel*&, const char16_t*, const char*, QRect, QLineEdit*>, 5>
         coinLabels = {{
-            {Label6, u"Label6", u"&Half-Dollars", TwipsRect(4560, 3360, 975, 375), TextHD},
-            {Label5, u"Label5", u"&Nickels", TwipsRect(4560, 5520, 855, 375), TextN},
-            {Label4, u"Label4", u"D&imes", TwipsRect(4560, 4800, 735, 375), TextDime},
-            {Label3, u"Label3", u"&Quarters", TwipsRect(4560, 4080, 855, 375), TextQ},
-            {Label2, u"Label2", u"&Dollars", TwipsRect(4560, 2640, 735, 375), TextDol},
+            {Label6, u"Label6", QT_TR_NOOP("&Half-Dollars"), TwipsRect(4560, 3360, 975, 375),
+             TextHD},
+            {Label5, u"Label5", QT_TR_NOOP("&Nickels"), TwipsRect(4560, 5520, 855, 375), TextN},
+            {Label4, u"Label4", QT_TR_NOOP("D&imes"), TwipsRect(4560, 4800, 735, 375), TextDime},
+            {Label3, u"Label3", QT_TR_NOOP("&Quarters"), TwipsRect(4560, 4080, 855, 375), TextQ},
+            {Label2, u"Label2", QT_TR_NOOP("&Dollars"), TwipsRect(4560, 2640, 735, 375), TextDol},
         }};
     for (const auto& [label, name, caption, place, box] : coinLabels) {
-        label = OpaqueLabel(inside, QString::fromUtf16(name), QString::fromUtf16(caption), place);
+        label = OpaqueLabel(inside, QString::fromUtf16(name), tr(caption), place);
         // Assistive technology reads the box by its label's caption, without the access key.
-        platform::NameBox(label, box, QString::fromUtf16(caption).remove(u'&'));
+        platform::NameBox(label, box, tr(caption).remove(u'&'));
     }
 
     auto* layout = new QVBoxLayout(this);
@@ -289,25 +290,25 @@ void BankForm::BuildMenus() {
         platform::PaintMenuFace(created, kFormGrey);
         return created;
     };
-    mnuFile = menu(u"mnuFile"_s, u"&File"_s);
-    mnuPrint = Entry(mnuFile, u"mnuPrint"_s, u"Print Report"_s, Qt::CTRL | Qt::Key_P);
-    mnuExit = Entry(mnuFile, u"mnuExit"_s, u"Exit"_s, Qt::CTRL | Qt::Key_X);
-    mnuEdit = menu(u"mnuEdit"_s, u"&Edit"_s);
-    mnuClear = Entry(mnuEdit, u"mnuClear"_s, u"Clear"_s);
-    mnuView = menu(u"mnuView"_s, u"&View"_s);
-    Cal = Entry(mnuView, u"Cal"_s, u"Calender"_s);
-    mnuIC = Entry(mnuView, u"mnuIC"_s, u"Interest Calculator"_s);
-    mnuHistory = Entry(mnuView, u"mnuHistory"_s, u"&History"_s);
-    mnuTime = Entry(mnuView, u"mnuTime"_s, u"Show Time"_s);
+    mnuFile = menu(u"mnuFile"_s, tr("&File"));
+    mnuPrint = Entry(mnuFile, u"mnuPrint"_s, tr("Print Report"), Qt::CTRL | Qt::Key_P);
+    mnuExit = Entry(mnuFile, u"mnuExit"_s, tr("Exit"), Qt::CTRL | Qt::Key_X);
+    mnuEdit = menu(u"mnuEdit"_s, tr("&Edit"));
+    mnuClear = Entry(mnuEdit, u"mnuClear"_s, tr("Clear"));
+    mnuView = menu(u"mnuView"_s, tr("&View"));
+    Cal = Entry(mnuView, u"Cal"_s, tr("Calender"));
+    mnuIC = Entry(mnuView, u"mnuIC"_s, tr("Interest Calculator"));
+    mnuHistory = Entry(mnuView, u"mnuHistory"_s, tr("&History"));
+    mnuTime = Entry(mnuView, u"mnuTime"_s, tr("Show Time"));
     mnuTime->setCheckable(true);
-    mnuDate = Entry(mnuView, u"mnuDate"_s, u"Show Date"_s);
+    mnuDate = Entry(mnuView, u"mnuDate"_s, tr("Show Date"));
     mnuDate->setCheckable(true);
     mnuDate->setChecked(true);
     platform::ExposeCheckable(mnuTime);
     platform::ExposeCheckable(mnuDate);
-    mnuActions = menu(u"mnuActions"_s, u"&Actions"_s);
-    mnuAdd = Entry(mnuActions, u"mnuAdd"_s, u"Add"_s, Qt::CTRL | Qt::Key_A);
-    mnuSubtract = Entry(mnuActions, u"mnuSubtract"_s, u"Subtract"_s, Qt::CTRL | Qt::Key_S);
+    mnuActions = menu(u"mnuActions"_s, tr("&Actions"));
+    mnuAdd = Entry(mnuActions, u"mnuAdd"_s, tr("Add"), Qt::CTRL | Qt::Key_A);
+    mnuSubtract = Entry(mnuActions, u"mnuSubtract"_s, tr("Subtract"), Qt::CTRL | Qt::Key_S);
 
     const std::array<std::pair<QAction*, void (BankForm::*)()>, 10> handlers = {{
         {mnuPrint, &BankForm::mnuPrint_Click},
@@ -343,7 +344,7 @@ void BankForm::ShowBalance(const QString& text) {
     LabelBal->setText(text);
     FitBalance();
     // A screen reader speaks a change only where the focus is; the new balance is announced.
-    if (isVisible()) platform::Announce(Announcer, u"Balance "_s + text);
+    if (isVisible()) platform::Announce(Announcer, tr("Balance %1").arg(text));
 }
 
 void BankForm::FitBalance() {
@@ -358,7 +359,7 @@ void BankForm::ShowClock(bool visible) {
         Clock->show();
         Clock->setAccessibleName(QString());
     } else {
-        Clock->setAccessibleName(kQuietClockName);
+        Clock->setAccessibleName(tr("Clock"));
         Clock->hide();
     }
 }
