@@ -12,7 +12,7 @@
 #include "ledger/mixed_value.h"
 #include "ledger/number_to_text.h"
 #include "ledger/text_to_number.h"
-#include "ledger/transactions.h"
+#include "ledger/transaction_values.h"
 
 namespace {
 
@@ -21,7 +21,8 @@ void CheckDeposit(const ledger::CoinTallies& before, const std::string& input) {
     const ledger::RegionalSettings& regional = fuzz::kSettings[0];
     ledger::NewLedger values;
     if (!fuzz::Returns(
-            [&] { values = ledger::DepositValues(before, oneOfEach, "$1.00", regional); }, input)) {
+            [&] { values = ledger::TransactionValues(ledger::Direction::In, before, oneOfEach, "$1.00",
+                                                   regional); }, input)) {
         return;
     }
     const std::string caption =

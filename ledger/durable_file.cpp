@@ -91,9 +91,32 @@ void FileReplacement::RemoveTemporary() const {
         Fail(-removed);
 }
 
-bool FileReplacement::TemporaryExists() const {
+bool FileReplacement::LeftTemporary() const {
     struct stat info {};
-    return ::lstat(temporary_.c_str(), &info) == 0;
+    if (::lstat(temporary_.c_str(), &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return false;
+        ThrowFileError(ErrorKind::FileAccess, temporary_, errno);
+    }
+    std::string kind;
+    if (S_ISLNK(info.st_mode)) {
+        kind = "a symbolic link";
+    } else if (S_ISFIFO(info.st_mode)) {
+        kind = "a named pipe";
+    } else if (S_ISDIR(info.st_mode)) {
+        kind = "a directory";
+    } else if (!S_ISREG(info.st_mode)) {
+        kind = "a special file";
+    } else if (info.st_uid != ::geteuid()) {
+        kind = "another user's file";
+    } else if (info.st_nlink != 1) {
+        kind = "a file with " + std::to_string(info.st_nlink) + " links";
+    } else {
+        return true;
+    }
+    ThrowLedgerError(ErrorKind::FileAccess,
+                     temporary_.string() + " is " + kind +
+                         ", not what an interrupted change of the ledger leaves; the ledger is "
+                         "kept as it is until that is moved away");
 }
 
 void FileReplacement::SyncDirectory() const {

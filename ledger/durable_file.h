@@ -38,11 +38,19 @@ public:
     void Install() const;
     // Removes the temporary; one that is not there is no failure.
     void RemoveTemporary() const;
-    [[nodiscard]] bool TemporaryExists() const;
+    // Whether an earlier replacement left its temporary: false when nothing has the name,
+    // true when a regular file of the user's with one link has it, the only thing that
+    // WriteTemporary creates. Anything else there (a symbolic link, dangling or not, a named
+    // pipe, a directory, another user's file, a file with a second link) was put there by
+    // someone else, and installing it would make it the ledger file: throws FileAccess naming
+    // it, and it stays as it is.
+    //   nothing -> false ; Bank.dat.moneysock-new (0600, the user's) -> true ;
+    //   Bank.dat.moneysock-new@ -> notes.txt -> throws "... is a symbolic link, ..."
+    [[nodiscard]] bool LeftTemporary() const;
     // Makes the creations, renames and removals in the real file's directory durable.
     void SyncDirectory() const;
 
-    [[nodiscard]] const WriteTarget& Target() const noexcept { return target_; }
+    [[nodiscard]] const std::filesystem::path& Temporary() const noexcept { return temporary_; }
 
 private:
     [[noreturn]] void Fail(int error) const;

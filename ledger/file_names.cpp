@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "ledger/ledger_error.h"
@@ -22,6 +23,51 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
     };
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
                                               [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// Where a write of `shown` would go, and why it may not go there when it may not: either an
+// explanation after "... is a symbolic link to TARGET, " or an errno value.
+struct FollowedLink {
+    WriteTarget target;
+    std::string refusal;
+    int error = 0;
+};
+
+FollowedLink Follow(const fs::path& shown) {
+    FollowedLink followed{{shown, shown}, {}, 0};
+    WriteTarget& target = followed.target;
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(shown, error))) return followed;
+    // A link is replaced through, never over: the rename goes to the file behind it. That file
+    // is written by whoever runs the program, so it must be one of theirs. Root may write any
+    // file, so as root no link is followed at all: a link to /etc/passwd must not replace it.
+    const uid_t user = ::geteuid();
+    // Followed by hand: weakly_canonical stops at a dangling link.
+    for (int hops = 0; fs::is_symlink(fs::symlink_status(target.real, error)); ++hops) {
+        if (hops == 40) {
+            followed.error = ELOOP;
+            return followed;
+        }
+        const fs::path next = fs::read_symlink(target.real, error);
+        if (error) {
+            followed.error = error.value();
+            return followed;
+        }
+        target.real = next.is_absolute() ? next : target.real.parent_path() / next;
+        if (user == 0) {
+            followed.refusal = "and Moneysock run as root follows no link";
+            return followed;
+        }
+    }
+    struct stat info {};
+    if (::lstat(target.real.c_str(), &info) != 0) {
+        followed.refusal = "which does not exist";
+    } else if (!S_ISREG(info.st_mode)) {
+        followed.refusal = "which is not a regular file";
+    } else if (info.st_uid != user) {
+        followed.refusal = "which belongs to another user";
+    }
+    return followed;
 }
 
 }  // namespace
@@ -47,30 +93,20 @@ fs::path WriteTarget::Temporary(std::string_view suffix) const {
 }
 
 WriteTarget TargetFor(const fs::path& shown) {
-    WriteTarget target{shown, shown};
-    std::error_code error;
-    if (!fs::is_symlink(fs::symlink_status(shown, error))) return target;
-    // A link is replaced through, never over: the rename goes to the file behind it. That file
-    // is written by whoever runs the program, so it must be one of theirs. Root may write any
-    // file, so as root no link is followed at all: a link to /etc/passwd must not replace it.
-    auto refuse = [&](const std::string& why) {
+    FollowedLink followed = Follow(shown);
+    if (followed.error != 0) ThrowFileError(ErrorKind::FileAccess, shown, followed.error);
+    if (!followed.refusal.empty()) {
         ThrowLedgerError(ErrorKind::FileAccess, shown.string() + " is a symbolic link to " +
-                                                    target.real.string() + ", " + why);
-    };
-    const uid_t user = ::geteuid();
-    // Followed by hand: weakly_canonical stops at a dangling link.
-    for (int hops = 0; fs::is_symlink(fs::symlink_status(target.real, error)); ++hops) {
-        if (hops == 40) ThrowFileError(ErrorKind::FileAccess, shown, ELOOP);
-        const fs::path next = fs::read_symlink(target.real, error);
-        if (error) ThrowFileError(ErrorKind::FileAccess, shown, error.value());
-        target.real = next.is_absolute() ? next : target.real.parent_path() / next;
-        if (user == 0) refuse("and Moneysock run as root follows no link");
+                                                    followed.target.real.string() + ", " +
+                                                    followed.refusal);
     }
-    struct stat info {};
-    if (::lstat(target.real.c_str(), &info) != 0) refuse("which does not exist");
-    if (!S_ISREG(info.st_mode)) refuse("which is not a regular file");
-    if (info.st_uid != user) refuse("which belongs to another user");
-    return target;
+    return std::move(followed.target);
+}
+
+std::optional<WriteTarget> AcceptedTarget(const fs::path& shown) {
+    FollowedLink followed = Follow(shown);
+    if (followed.error != 0 || !followed.refusal.empty()) return std::nullopt;
+    return std::move(followed.target);
 }
 
 }  // namespace ledger

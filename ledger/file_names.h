@@ -5,6 +5,7 @@
 // for a write the file really replaced, behind any symbolic link.
 
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 namespace ledger {
@@ -40,5 +41,8 @@ struct WriteTarget {
 //   Bank.dat@ -> /etc/passwd -> throws "... is a symbolic link to /etc/passwd, which belongs
 //   to another user" (as root: "..., and Moneysock run as root follows no link")
 [[nodiscard]] WriteTarget TargetFor(const std::filesystem::path& shown);
+
+// TargetFor without the error: the same target when TargetFor accepts `shown`, else nothing.
+[[nodiscard]] std::optional<WriteTarget> AcceptedTarget(const std::filesystem::path& shown);
 
 }  // namespace ledger

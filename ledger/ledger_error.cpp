@@ -29,8 +29,11 @@ const char* KindName(ErrorKind kind) noexcept {
     return "Error";
 }
 
+LedgerError::LedgerError(ErrorKind kind, const std::string& detail)
+    : std::runtime_error(std::string(KindName(kind)) + ": " + detail), kind_(kind), detail_(detail) {}
+
 void ThrowLedgerError(ErrorKind kind, const std::string& detail) {
-    throw LedgerError(kind, std::string(KindName(kind)) + ": " + detail);
+    throw LedgerError(kind, detail);
 }
 
 void ThrowFileError(ErrorKind kind, const std::filesystem::path& file, int error) {

@@ -21,21 +21,24 @@ enum class ErrorKind {
     Unconfirmed,    // a commit reached the files, but the disk did not confirm it
 };
 
-// The one error type of the core. what() is the text the user reads: it names the kind and,
-// for file errors, the file's full path and the operating system's reason.
+// The one error type of the core. what() is the text the user reads: the kind's name, then the
+// detail, which for file errors names the file's full path and the operating system's reason.
+//   (Overflow, "40000 does not fit a 16-bit integer") -> what() "Overflow: 40000 does not fit
+//   a 16-bit integer", Detail() "40000 does not fit a 16-bit integer"
 class LedgerError : public std::runtime_error {
 public:
-    LedgerError(ErrorKind kind, const std::string& message)
-        : std::runtime_error(message), kind_(kind) {}
+    LedgerError(ErrorKind kind, const std::string& detail);
 
     [[nodiscard]] ErrorKind Kind() const noexcept { return kind_; }
+    // The message without the kind's name in front.
+    [[nodiscard]] const std::string& Detail() const noexcept { return detail_; }
 
 private:
     ErrorKind kind_;
+    std::string detail_;
 };
 
-// Throws LedgerError{kind} with the kind's name in front of detail:
-// (Overflow, "40000 does not fit a 16-bit integer") -> "Overflow: 40000 does not fit ..."
+// Throws LedgerError{kind, detail}.
 [[noreturn]] void ThrowLedgerError(ErrorKind kind, const std::string& detail);
 
 // Throws LedgerError{kind} naming `file` and, unless `error` is 0, the system's reason for the

@@ -7,7 +7,7 @@
 
 #include <array>
 #include <cerrno>
-#include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,8 +19,9 @@ namespace ledger {
 namespace fs = std::filesystem;
 namespace {
 
-// A commit's temporaries sit beside the files they replace, in the protocol that Recover() knows.
-constexpr std::string_view kCommitSuffix = ".new";
+// A commit's temporaries sit beside the files they replace, under a name that no file of the
+// user's is likely to carry: recovery removes or installs what has it.
+constexpr std::string_view kCommitSuffix = ".moneysock-new";
 
 // An open file descriptor, closed at the end of its scope.
 class FileDescriptor {
@@ -91,14 +92,28 @@ FileReplacement LedgerStore::Replacement(const char* name) const {
     return {*fileSystem_, TargetFor(ResolveName(directory_, name)), kCommitSuffix};
 }
 
+// A reader sees the ledger as the next start will leave it, so that a window never shows the
+// old counts beside the new balance of a commit the disk did not confirm. No commit goes
+// through a link that TargetFor refuses, so behind one there is nothing to wait for.
+fs::path LedgerStore::FileToRead(const char* name) const {
+    const fs::path file = ResolveName(directory_, name);
+    const std::optional<WriteTarget> balance = AcceptedTarget(ResolveName(directory_, kBalanceFile));
+    const std::optional<WriteTarget> tallies = AcceptedTarget(ResolveName(directory_, kTalliesFile));
+    if (!balance || !tallies) return file;
+    const FileReplacement bank(*fileSystem_, *balance, kCommitSuffix);
+    const FileReplacement vizi(*fileSystem_, *tallies, kCommitSuffix);
+    const bool waiting = CutoffOf(bank, vizi) == Cutoff::AfterBalanceRename;
+    return waiting && std::string_view(name) == kTalliesFile ? vizi.Temporary() : file;
+}
+
 float LedgerStore::ReadBalance() const {
-    const fs::path file = ResolveName(directory_, kBalanceFile);
+    const fs::path file = FileToRead(kBalanceFile);
     FileSource bytes(file);
     return ParseBalance(bytes.Source(), file.string());
 }
 
 CoinTallies LedgerStore::ReadTallies() const {
-    const fs::path file = ResolveName(directory_, kTalliesFile);
+    const fs::path file = FileToRead(kTalliesFile);
     FileSource bytes(file);
     return ParseTallies(bytes.Source(), file.string());
 }
@@ -112,52 +127,63 @@ HistoryContents LedgerStore::ReadHistory() const {
 
 // Why the commit and the recovery are safe, and why each directory sync is needed.
 //
-// The files are in step when Bank.dat and ViziRida.dat are both old or both new. Recovery sees
-// only which temporaries exist, so each mix of them that a crash can leave must say one thing:
+// The files are in step when Bank.dat and ViziRida.dat are both old or both new. Each file is
+// replaced through a temporary beside the file that is really replaced (behind a link, in the
+// link target's directory, which may be another directory for each file), named after it with
+// ".moneysock-new". Recovery sees only which temporaries exist, so each mix of them that a
+// crash can leave must say one thing:
 //
-//   Bank.dat.new present            the balance had not moved: drop the commit
-//   only ViziRida.dat.new present   the balance had moved: rename the tallies into place
+//   the balance temporary present   the balance had not moved: drop the commit
+//   only the tally temporary        the balance had moved: rename the tallies into place
+//
+// Recovery removes or installs whatever has a temporary's name, so that name is one no file
+// of the user's is likely to carry, and recovery acts only on what a commit creates: a
+// regular file of the user's with one link. Anything else under the name stops it before it
+// changes anything (FileReplacement::LeftTemporary).
 //
 // The weakest model a file system is held to here: a file's data is on disk only once fsync
-// has returned for it (until then a crash may lose it or leave zeros), and a creation, rename
-// or removal in a directory only once that directory has been synced; until then any of them
-// may persist without the others, in any order. So every "must be on disk before" below costs
-// one directory sync between the two operations, and no two of them can share one:
+// has returned for it (until then a crash may lose it, cut it anywhere or leave zeros), and a
+// creation, rename or removal in a directory only once that directory has been synced; until
+// then any of them may persist without the others, in any order. So every "must be on disk
+// before" below costs one sync of the directory of the earlier operation between the two, and
+// no two of them can share one:
 //
-//   1 create Bank.dat.new, write, fsync     the mark, its content on disk
-//   2 sync the directory                    else ViziRida.dat.new alone could persist while the
-//                                           balance is old, and recovery would install it
-//   3 create ViziRida.dat.new, write, fsync
-//   4 sync the directory                    else the balance rename could persist without the
-//                                           tally temporary, and the new counts would be lost
-//   5 rename Bank.dat.new -> Bank.dat       the commit point
-//   6 sync the directory                    else the tally rename could persist alone, beside the
-//                                           mark, and recovery would drop a half-installed pair
-//   7 rename ViziRida.dat.new -> ViziRida.dat
-//   8 sync the directory                    else the next commit's mark could persist before
-//                                           this rename, and its recovery would drop the tallies
+//   1 create the balance temporary, write, fsync   the mark, its content on disk
+//   2 sync the balance's directory    else the tally temporary alone could persist while the
+//                                     balance is old, and recovery would install it
+//   3 create the tally temporary, write, fsync
+//   4 sync the tallies' directory     else the balance rename could persist without the tally
+//                                     temporary, and the new counts would be lost
+//   5 rename the balance temporary over Bank.dat      the commit point
+//   6 sync the balance's directory    else the tally rename could persist alone, beside the
+//                                     mark, and recovery would drop a half-installed pair
+//   7 rename the tally temporary over ViziRida.dat
+//   8 sync the tallies' directory     else the next commit's mark could persist before this
+//                                     rename, and its recovery would drop the tallies
 //
-// With both data fsyncs that is six syncs, against three for a file system that keeps its
-// directory operations in order (ext4, XFS); a directory sync right after a file's fsync is
-// cheap, as that fsync has already committed the journal. Once step 6 has returned the commit
-// survives any crash: a deposit that returned was saved.
+// Every sync goes to the directory that the operation before it changed, the link target's,
+// not the link's. With both data fsyncs that is six syncs, against three for a file system
+// that keeps its directory operations in order (ext4, XFS); a directory sync right after a
+// file's fsync is cheap, as that fsync has already committed the journal. Once step 6 has
+// returned the commit survives any crash: a deposit that returned was saved. A further file
+// that must change with the pair fits the same frame: made durable before step 5, it is
+// dropped while the mark stands and kept once the mark is gone.
 //
 // Recovery removes the tally temporary first and syncs before it removes the mark, so that a
 // second crash cannot leave the tally temporary alone. The removal of the mark needs no sync of
 // its own: a mark left alone on disk only says "drop" again, and the next commit's first sync
 // covers it. Installing the tallies, recovery syncs the balance's directory first, since the
-// balance rename it completes may be this process's own, from a commit whose later syncs
-// failed, and afterwards, for the same reason as step 8.
-void LedgerStore::Commit(float balance, const CoinTallies& tallies,
-                         const std::function<void()>& balanceInPlace) const {
+// balance rename it completes may be this process's own, from a commit whose step 6 failed,
+// and afterwards, for the same reason as step 8.
+void LedgerStore::Commit(float balance, const CoinTallies& tallies) const {
     FileReplacement bank = Replacement(kBalanceFile);
     FileReplacement vizi = Replacement(kTalliesFile);
     bank.CheckReplaceable();
     vizi.CheckReplaceable();
     const std::string bankText = BalanceFileText(balance);
     const std::string viziText = TalliesFileText(tallies);
-    // A temporary left over (planted, or from a commit whose clean-up failed) is finished or
-    // discarded first: the temporaries are only ever created afresh.
+    // A temporary left over (from a commit whose clean-up failed) is finished or discarded
+    // first: the temporaries are only ever created afresh.
     RecoverTemporaries(bank, vizi);
     try {
         bank.WriteTemporary(bankText);
@@ -169,20 +195,16 @@ void LedgerStore::Commit(float balance, const CoinTallies& tallies,
         AbandonCommit(bank, vizi);
         throw;
     }
-    if (balanceInPlace) balanceInPlace();
     // From here the commit is decided. A failure leaves at most the tally temporary, for the
-    // next recovery to install; the user learns that the change is in the files but was not
-    // confirmed on disk.
+    // readers to read and the next recovery to install; the user learns that the change is in
+    // the files but was not confirmed on disk.
     try {
         bank.SyncDirectory();
         vizi.Install();
         vizi.SyncDirectory();
     } catch (const LedgerError& error) {
-        // The file and the system's reason, without the kind in front.
-        const std::string detail =
-            std::string(error.what()).substr(std::strlen(KindName(error.Kind())) + 2);
         ThrowLedgerError(ErrorKind::Unconfirmed,
-                         detail +
+                         error.Detail() +
                              "; the change is in the files, but the disk could not "
                              "confirm that it is saved");
     }
@@ -192,17 +214,32 @@ void LedgerStore::Recover() const {
     RecoverTemporaries(Replacement(kBalanceFile), Replacement(kTalliesFile));
 }
 
+// Both temporaries are looked at before either is acted on, so that a file in the place of
+// one of them stops the recovery before it has removed the other.
+LedgerStore::Cutoff LedgerStore::CutoffOf(const FileReplacement& bank,
+                                          const FileReplacement& vizi) {
+    const bool markLeft = bank.LeftTemporary();
+    const bool talliesLeft = vizi.LeftTemporary();
+    if (markLeft) return Cutoff::BeforeBalanceRename;
+    return talliesLeft ? Cutoff::AfterBalanceRename : Cutoff::None;
+}
+
 void LedgerStore::RecoverTemporaries(const FileReplacement& bank, const FileReplacement& vizi) {
-    if (bank.TemporaryExists()) {
-        // Interrupted before its balance rename: nothing has moved, so the commit is dropped.
-        vizi.RemoveTemporary();
-        vizi.SyncDirectory();
-        bank.RemoveTemporary();
-    } else if (vizi.TemporaryExists()) {
-        // Interrupted after it: the balance is new, the complete tallies follow it.
-        bank.SyncDirectory();
-        vizi.Install();
-        vizi.SyncDirectory();
+    switch (CutoffOf(bank, vizi)) {
+        case Cutoff::None:
+            return;
+        case Cutoff::BeforeBalanceRename:
+            // Nothing has moved, so the commit is dropped.
+            vizi.RemoveTemporary();
+            vizi.SyncDirectory();
+            bank.RemoveTemporary();
+            return;
+        case Cutoff::AfterBalanceRename:
+            // The balance is new, the complete tallies follow it.
+            bank.SyncDirectory();
+            vizi.Install();
+            vizi.SyncDirectory();
+            return;
     }
 }
 

@@ -18,7 +18,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 
 #include "ledger/durable_file.h"
 #include "ledger/file_format.h"
@@ -42,6 +41,10 @@ public:
     // The first five fields of ViziRida.dat. Throws FileNotFound, ReadPastEnd (fewer than five
     // fields), Overflow (a nickel count outside 16 bits after rounding half to even),
     // FileAccess. "3,0,12,-2,7" reads like five lines; "\"4\"" is Text("4"); "" is empty.
+    // Both readers give what the next start will find: while a commit that was cut off after
+    // its balance rename still waits for its tallies to be installed (the disk did not confirm
+    // it), ReadTallies reads the tallies that Recover will install; and both throw the error
+    // that Recover would throw for a file in a temporary's place.
     [[nodiscard]] CoinTallies ReadTallies() const;
 
     // Every row of History.csv that parses, and the first line that does not
@@ -52,17 +55,17 @@ public:
     // Both files as one change (the balance as BalanceFileText, the counts as TalliesFileText),
     // safe against a crash at any point. A read-only existing file is not replaced, nor one
     // behind a link that TargetFor refuses: throws FileAccess. If this throws anything but
-    // Unconfirmed, neither file has changed.
-    // `balanceInPlace` runs the moment Bank.dat holds the new balance, before the syncs that
-    // confirm the commit; a failure in those throws Unconfirmed, and the files then hold the
-    // new pair (or, until the next recovery, the new balance and the tally temporary).
-    void Commit(float balance, const CoinTallies& tallies,
-                const std::function<void()>& balanceInPlace = {}) const;
+    // Unconfirmed, neither file has changed. Unconfirmed says that Bank.dat holds the new
+    // balance but a sync after that failed: the new pair is what the readers and the next
+    // start see, though a power cut may still bring back the old one.
+    void Commit(float balance, const CoinTallies& tallies) const;
 
     // Run when the ledger is opened and before each transaction: finishes a commit interrupted
     // after its balance rename and discards one interrupted before, so that afterwards no
-    // temporary file is left. Throws FileAccess when it cannot, or when TargetFor refuses a
-    // link.
+    // temporary file is left. It only ever removes or installs what a commit creates: a
+    // temporary's name held by anything else stops it with FileAccess naming that file, and
+    // the ledger is left as it is (FileReplacement::LeftTemporary). Throws FileAccess as well
+    // when it cannot finish, or when TargetFor refuses a link.
     void Recover() const;
 
     // First start: when neither file exists, creates both (balance 0, five counts 0) through
@@ -72,7 +75,12 @@ public:
     [[nodiscard]] const std::filesystem::path& Directory() const noexcept { return directory_; }
 
 private:
+    // What an interrupted commit left, as its temporaries tell.
+    enum class Cutoff { None, BeforeBalanceRename, AfterBalanceRename };
+
     [[nodiscard]] FileReplacement Replacement(const char* name) const;
+    [[nodiscard]] std::filesystem::path FileToRead(const char* name) const;
+    [[nodiscard]] static Cutoff CutoffOf(const FileReplacement& bank, const FileReplacement& vizi);
     static void RecoverTemporaries(const FileReplacement& bank, const FileReplacement& vizi);
     static void AbandonCommit(const FileReplacement& bank, const FileReplacement& vizi) noexcept;
 

@@ -1,66 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "ledger/transactions.h"
 
-#include <cstdint>
-
 #include "ledger/ledger_error.h"
-#include "ledger/mixed_value.h"
 #include "ledger/number_to_text.h"
-#include "ledger/text_to_number.h"
 
 namespace ledger {
 namespace {
-
-enum class Direction { In, Out };
-
-// An entry counts when its leading number is above zero; it then enters the sums as its text.
-MixedValue EntryValue(const std::string& text) {
-    return LeadingNumber(text) > 0 ? MixedValue::Text(text) : MixedValue::Integer(0);
-}
-
-NewLedger Values(Direction direction, const CoinTallies& stored, const CoinEntries& entries,
-                 std::string_view balanceText, const RegionalSettings& regional) {
-    const MixedValue dollars = EntryValue(entries.dollars);
-    const MixedValue halfDollars = EntryValue(entries.halfDollars);
-    const MixedValue quarters = EntryValue(entries.quarters);
-    const MixedValue dimes = EntryValue(entries.dimes);
-    const std::int16_t nickels =
-        LeadingNumber(entries.nickels) > 0 ? ToInteger(entries.nickels, regional) : 0;
-
-    const MixedValue balance = MixedValue::Text(std::string(balanceText));
-    // 7 nickels are worth 0.35000000000000003: the product is formed in double.
-    const double nickelTerm = static_cast<double>(nickels) * 0.05;
-
-    // Strictly left to right, each product formed just before the sum that uses it.
-    const auto step = direction == Direction::In ? &Add : &Subtract;
-    auto term = [&](const MixedValue& entry, const MixedValue& worth) {
-        return Multiply(entry, worth, regional);
-    };
-    MixedValue sum = step(balance, term(dollars, MixedValue::Integer(1)), regional);
-    sum = step(sum, term(halfDollars, MixedValue::Double(0.5)), regional);
-    sum = step(sum, term(quarters, MixedValue::Double(0.25)), regional);
-    sum = step(sum, term(dimes, MixedValue::Double(0.1)), regional);
-    sum = step(sum, MixedValue::Double(nickelTerm), regional);
-    const float newBalance = ToSingle(sum, regional);
-
-    auto count = [&](const MixedValue& entry, const MixedValue& storedCount) {
-        return direction == Direction::In ? Add(entry, storedCount, regional)
-                                          : Subtract(storedCount, entry, regional);
-    };
-    CoinTallies counts;
-    counts.dollars = count(dollars, stored.dollars);
-    counts.halfDollars = count(halfDollars, stored.halfDollars);
-    counts.quarters = count(quarters, stored.quarters);
-    counts.dimes = count(dimes, stored.dimes);
-    const int newNickels =
-        direction == Direction::In ? stored.nickels + nickels : stored.nickels - nickels;
-    if (newNickels < INT16_MIN || newNickels > INT16_MAX) {
-        ThrowLedgerError(ErrorKind::Overflow, "the nickel count " + std::to_string(newNickels) +
-                                                  " does not fit a 16-bit integer");
-    }
-    counts.nickels = static_cast<std::int16_t>(newNickels);
-    return {newBalance, counts};
-}
 
 std::string Transact(Direction direction, const LedgerStore& store, const CoinEntries& entries,
                      std::string_view balanceText, const RegionalSettings& regional,
@@ -68,43 +13,38 @@ std::string Transact(Direction direction, const LedgerStore& store, const CoinEn
     // A commit of this process that failed after its balance rename may have left the tally
     // temporary: the counts are read only once it is in place.
     store.Recover();
-    const NewLedger values = Values(direction, store.ReadTallies(), entries, balanceText, regional);
+    const NewLedger values =
+        TransactionValues(direction, store.ReadTallies(), entries, balanceText, regional);
     const std::string caption = FormatMoney(values.balance, MoneyPattern::Plain, regional);
-    store.Commit(values.balance, values.tallies, [&] {
+    auto show = [&] {
         if (showCaption) showCaption(caption);
-    });
+    };
+    try {
+        store.Commit(values.balance, values.tallies);
+    } catch (const LedgerError& error) {
+        if (error.Kind() == ErrorKind::Unconfirmed) show();
+        throw;
+    }
+    show();
     return caption;
 }
 
 }  // namespace
-
-NewLedger DepositValues(const CoinTallies& stored, const CoinEntries& entries,
-                        std::string_view balanceText, const RegionalSettings& regional) {
-    return Values(Direction::In, stored, entries, balanceText, regional);
-}
 
 std::string LoadBalance(const LedgerStore& store, const RegionalSettings& regional) {
     return FormatMoney(store.ReadBalance(), MoneyPattern::Plain, regional);
 }
 
 std::string Deposit(const LedgerStore& store, const CoinEntries& entries,
-                    std::string_view balanceText, const RegionalSettings& regional) {
-    return Transact(Direction::In, store, entries, balanceText, regional, {});
+                    std::string_view balanceText, const RegionalSettings& regional,
+                    const CaptionSink& showCaption) {
+    return Transact(Direction::In, store, entries, balanceText, regional, showCaption);
 }
 
 std::string Withdraw(const LedgerStore& store, const CoinEntries& entries,
-                     std::string_view balanceText, const RegionalSettings& regional) {
-    return Transact(Direction::Out, store, entries, balanceText, regional, {});
-}
-
-void Deposit(const LedgerStore& store, const CoinEntries& entries, std::string_view balanceText,
-             const RegionalSettings& regional, const CaptionSink& showCaption) {
-    (void)Transact(Direction::In, store, entries, balanceText, regional, showCaption);
-}
-
-void Withdraw(const LedgerStore& store, const CoinEntries& entries, std::string_view balanceText,
-              const RegionalSettings& regional, const CaptionSink& showCaption) {
-    (void)Transact(Direction::Out, store, entries, balanceText, regional, showCaption);
+                     std::string_view balanceText, const RegionalSettings& regional,
+                     const CaptionSink& showCaption) {
+    return Transact(Direction::Out, store, entries, balanceText, regional, showCaption);
 }
 
 }  // namespace ledger

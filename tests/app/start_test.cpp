@@ -164,8 +164,8 @@ TEST_F(StartTest, FinishesOrDiscardsACommitThatACrashCutOff) {
         SCOPED_TRACE(c.what);
         ledger_.WriteLedger("", "10\r\n4\r\n0\r\n5\r\n20\r\n");
         ledger_.Write("Bank.dat", c.bank);
-        if (c.balanceTemporary != nullptr) ledger_.Write("Bank.dat.new", c.balanceTemporary);
-        ledger_.Write("ViziRida.dat.new", "13\r\n4\r\n2\r\n5\r\n27\r\n");
+        if (c.balanceTemporary != nullptr) ledger_.Write("Bank.dat.moneysock-new", c.balanceTemporary);
+        ledger_.Write("ViziRida.dat.moneysock-new", "13\r\n4\r\n2\r\n5\r\n27\r\n");
         std::string caption;
         EXPECT_EQ(Run([&](windows::BankForm& form) {
                       caption = form.findChild<QLabel*>(u"LabelBal"_s)->text().toStdString();
@@ -182,14 +182,14 @@ TEST_F(StartTest, FinishesOrDiscardsACommitThatACrashCutOff) {
 // which the first is still making.
 TEST_F(StartTest, ASecondCopyLeavesTheFirstsCommitAlone) {
     ledger_.WriteLedger("16.19", "10\r\n4\r\n0\r\n5\r\n20\r\n");
-    ledger_.Write("ViziRida.dat.new", "13\r\n4\r\n2\r\n5\r\n27\r\n");
+    ledger_.Write("ViziRida.dat.moneysock-new", "13\r\n4\r\n2\r\n5\r\n27\r\n");
     const ledger::DirectoryLock firstCopy(ledger_.Directory());
     {
         auto box = StopBox("Ledger already open: the ledger in " + ledger_.Directory().string() +
                            " is already open in another copy of Moneysock");
         EXPECT_EQ(Run(), 1);
     }
-    EXPECT_EQ(ledger_.Listing(), "Bank.dat ViziRida.dat ViziRida.dat.new");
+    EXPECT_EQ(ledger_.Listing(), "Bank.dat ViziRida.dat ViziRida.dat.moneysock-new");
     EXPECT_EQ(ledger_.Read("ViziRida.dat"), "10\r\n4\r\n0\r\n5\r\n20\r\n");
 }
 

@@ -269,7 +269,7 @@ TEST_F(FileFaultsTest, AFileOrDirectoryThatMayNotBeWrittenOrReadFailsClearly) {
 // balance beside old counts.
 TEST_F(FileFaultsTest, ARecoveryThatCannotFinishInAReadOnlyDirectoryFailsClearly) {
     dir.Write("Bank.dat", kBalanceAfter);  // the first rename had happened
-    dir.Write("ViziRida.dat.new", kTalliesAfter);
+    dir.Write("ViziRida.dat.moneysock-new", kTalliesAfter);
     ::chmod(dir.Directory().c_str(), 0555);
     const int status = RunInChild([&] {
         BecomeUnprivileged(dir.Directory());
@@ -279,7 +279,10 @@ TEST_F(FileFaultsTest, ARecoveryThatCannotFinishInAReadOnlyDirectoryFailsClearly
     });
     EXPECT_EQ(status, 0);
     ::chmod(dir.Directory().c_str(), 0700);
-    // Once the directory may be written again, the next start completes the commit.
+    // Once the directory may be written again, the next start completes the commit, run by the
+    // user whose temporary it is.
+    ASSERT_EQ(::lchown(dir.Path("ViziRida.dat.moneysock-new").c_str(), ::geteuid(), ::getegid()),
+              0);
     store.Recover();
     EXPECT_EQ(dir.Read("ViziRida.dat"), kTalliesAfter);
     EXPECT_EQ(dir.Listing(), "Bank.dat ViziRida.dat");

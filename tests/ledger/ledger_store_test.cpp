@@ -95,13 +95,13 @@ TEST_F(LedgerStoreTest, CommitLeavesBothFilesUntouchedWhenADirectoryStandsForATe
     // A directory where the tally temporary should go cannot be put in place of the tally file
     // nor removed: the commit stops before it writes anything. (A write failing half-way is
     // in RecordedLedgerTest and in the file-size limit of the file faults.)
-    std::filesystem::create_directory(dir.Path("ViziRida.dat.new"));
+    std::filesystem::create_directory(dir.Path("ViziRida.dat.moneysock-new"));
     ExpectLedgerError(ErrorKind::FileAccess, dir.Path("ViziRida.dat").string(), [&] {
         store.Commit(99.0f, {Dbl(1), Dbl(1), Dbl(1), Dbl(1), 1});
     });
     EXPECT_EQ(dir.Read("Bank.dat"), "12.34\r\n");
     EXPECT_EQ(dir.Read("ViziRida.dat"), "10\r\n4\r\n0\r\n5\r\n20\r\n");
-    EXPECT_FALSE(dir.Exists("Bank.dat.new"));
+    EXPECT_FALSE(dir.Exists("Bank.dat.moneysock-new"));
 }
 
 struct RecoveryCase {
@@ -125,8 +125,8 @@ TEST_F(LedgerStoreTest, RecoveryFinishesOrDiscardsAnInterruptedCommit) {
         // The old pair is 1/1s; the balance file already holds 2 when the crash came after its
         // rename.
         dir.WriteLedger(c.balanceTemporary ? "1" : "2", "1\r\n1\r\n1\r\n1\r\n1\r\n");
-        if (c.balanceTemporary) dir.Write("Bank.dat.new", "2\r\n");
-        if (c.talliesTemporary) dir.Write("ViziRida.dat.new", "2\r\n2\r\n2\r\n2\r\n2\r\n");
+        if (c.balanceTemporary) dir.Write("Bank.dat.moneysock-new", "2\r\n");
+        if (c.talliesTemporary) dir.Write("ViziRida.dat.moneysock-new", "2\r\n2\r\n2\r\n2\r\n2\r\n");
         store.Recover();
         EXPECT_EQ(dir.Read("Bank.dat"), c.balanceAfter);
         EXPECT_EQ(dir.Read("ViziRida.dat"), c.talliesAfter);
@@ -238,7 +238,7 @@ TEST_F(RecordedLedgerTest, CreatesEachTemporaryAfreshForTheUserAlone) {
 // A link planted under a temporary's name: before, the commit wrote the new balance into the
 // link's target and then renamed the link over Bank.dat.
 TEST_F(RecordedLedgerTest, APlantedTemporaryLinkIsRemovedAndItsTargetLeftAlone) {
-    for (const char* temporary : {"Bank.dat.new", "ViziRida.dat.new"}) {
+    for (const char* temporary : {"Bank.dat.moneysock-new", "ViziRida.dat.moneysock-new"}) {
         SCOPED_TRACE(temporary);
         SetUp();
         dir.Write("victim", "precious\r\n");
@@ -300,24 +300,24 @@ struct DropCase {
 const DropCase kDropCases[] = {
     {"a recovery",
      {},
-     "Unlink ViziRida.dat.new, SyncDirectory *, Unlink Bank.dat.new",
+     "Unlink ViziRida.dat.moneysock-new, SyncDirectory *, Unlink Bank.dat.moneysock-new",
      "Bank.dat ViziRida.dat"},
     {"a recovery whose first removal fails keeps the mark",
      {0},
-     "Unlink ViziRida.dat.new",
-     "Bank.dat Bank.dat.new ViziRida.dat ViziRida.dat.new"},
+     "Unlink ViziRida.dat.moneysock-new",
+     "Bank.dat Bank.dat.moneysock-new ViziRida.dat ViziRida.dat.moneysock-new"},
     {"a recovery whose sync fails keeps the mark",
      {1},
-     "Unlink ViziRida.dat.new, SyncDirectory *",
-     "Bank.dat Bank.dat.new ViziRida.dat"},
+     "Unlink ViziRida.dat.moneysock-new, SyncDirectory *",
+     "Bank.dat Bank.dat.moneysock-new ViziRida.dat"},
 };
 
 TEST_F(RecordedLedgerTest, ADroppedCommitLosesItsTallyTemporaryFirstAndDurably) {
     for (const auto& c : kDropCases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        dir.Write("Bank.dat.new", "2\r\n");
-        dir.Write("ViziRida.dat.new", "2\r\n2\r\n2\r\n2\r\n2\r\n");
+        dir.Write("Bank.dat.moneysock-new", "2\r\n");
+        dir.Write("ViziRida.dat.moneysock-new", "2\r\n2\r\n2\r\n2\r\n2\r\n");
         RecordingFileSystem failing;
         for (const std::size_t call : c.failingCalls) failing.FailCall(call, EIO);
         const LedgerStore faulty(dir.Directory(), failing);
@@ -335,7 +335,7 @@ TEST_F(RecordedLedgerTest, ADroppedCommitLosesItsTallyTemporaryFirstAndDurably) 
         EXPECT_EQ(dir.Listing(), c.left);
         EXPECT_EQ(dir.Read("Bank.dat"), "1\r\n");
         EXPECT_EQ(dir.Read("ViziRida.dat"), "1\r\n1\r\n1\r\n1\r\n1\r\n");
-        for (const char* name : {"Bank.dat.new", "ViziRida.dat.new"})
+        for (const char* name : {"Bank.dat.moneysock-new", "ViziRida.dat.moneysock-new"})
             std::filesystem::remove(dir.Path(name));
     }
 }
@@ -356,8 +356,8 @@ TEST_F(RecordedLedgerTest, AFailedCommitRemovesItsTallyTemporaryFirstAndDurably)
         {"the sync after the tally temporary fails", {11}, "Bank.dat ViziRida.dat"},
         {"and so does the removal of the tally temporary",
          {11, 12},
-         "Bank.dat Bank.dat.new ViziRida.dat ViziRida.dat.new"},
-        {"and so does the sync after that removal", {11, 13}, "Bank.dat Bank.dat.new ViziRida.dat"},
+         "Bank.dat Bank.dat.moneysock-new ViziRida.dat ViziRida.dat.moneysock-new"},
+        {"and so does the sync after that removal", {11, 13}, "Bank.dat Bank.dat.moneysock-new ViziRida.dat"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -370,14 +370,14 @@ TEST_F(RecordedLedgerTest, AFailedCommitRemovesItsTallyTemporaryFirstAndDurably)
         const std::vector<FileCall>& calls = failing.Calls();
         ASSERT_GE(calls.size(), 13u);
         EXPECT_EQ(calls[12].kind, FileCall::Kind::Unlink);
-        EXPECT_EQ(calls[12].path.filename(), "ViziRida.dat.new");
+        EXPECT_EQ(calls[12].path.filename(), "ViziRida.dat.moneysock-new");
         EXPECT_EQ(dir.Listing(), c.left);
         EXPECT_EQ(dir.Read("Bank.dat"), "1\r\n");
         if (calls.size() > 14) {
             EXPECT_EQ(calls[13].kind, FileCall::Kind::SyncDirectory);
-            EXPECT_EQ(calls[14].path.filename(), "Bank.dat.new");
+            EXPECT_EQ(calls[14].path.filename(), "Bank.dat.moneysock-new");
         }
-        for (const char* name : {"Bank.dat.new", "ViziRida.dat.new"})
+        for (const char* name : {"Bank.dat.moneysock-new", "ViziRida.dat.moneysock-new"})
             std::filesystem::remove(dir.Path(name));
     }
 }

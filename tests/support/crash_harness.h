@@ -97,7 +97,7 @@ public:
     [[nodiscard]] int Deposits() const { return deposits_; }
 
     // What the kills left for the recovery, by directory listing, with how often:
-    // "Bank.dat Bank.dat.new ViziRida.dat: 12, Bank.dat ViziRida.dat: 180, ..."
+    // "Bank.dat Bank.dat.moneysock-new ViziRida.dat: 12, Bank.dat ViziRida.dat: 180, ..."
     [[nodiscard]] std::string LeftBehind() const {
         std::string text;
         for (const auto& [listing, count] : leftBehind_)

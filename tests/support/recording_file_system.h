@@ -7,7 +7,7 @@
 //   RecordingFileSystem disk;
 //   disk.FailCall(4, EIO);                       // the fifth call fails with EIO, unmade
 //   LedgerStore store(dir, disk);  Deposit(store, ...);
-//   disk.Calls()                                 // Open Bank.dat.new, ChangeMode, Write, Sync, ...
+//   disk.Calls()                                 // Open Bank.dat.moneysock-new, ChangeMode, Write, Sync, ...
 //
 // Syncs may also be recorded without being made, where a test explores crash states and only
 // needs the record, not the durability (SkipSyncs).
@@ -69,7 +69,7 @@ public:
     [[nodiscard]] const std::vector<FileCall>& Calls() const { return calls_; }
     void Clear() { calls_.clear(); }
 
-    // "Open Bank.dat.new, Write Bank.dat.new, ..." with the names only, for messages.
+    // "Open Bank.dat.moneysock-new, Write Bank.dat.moneysock-new, ..." with the names only, for messages.
     [[nodiscard]] std::string Describe() const {
         std::string text;
         for (const FileCall& call : calls_) {

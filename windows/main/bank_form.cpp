@@ -443,8 +443,9 @@ ledger::CoinEntries EntriesOf(const QLineEdit* dollars, const QLineEdit* halfDol
 
 }  // namespace
 
-// The caption follows the balance the moment Bank.dat holds it, so that a failure after that
-// moment (the disk not confirming the commit) cannot leave the caption behind the files.
+// The caption changes once the commit has returned, so that nothing on screen is ahead of the
+// disk, or when the disk did not confirm a commit that already moved the balance, so that the
+// caption is not behind the files either (ledger::Deposit says when).
 void BankForm::Add_Click() {
     const auto entries = EntriesOf(TextDol, TextHD, TextQ, TextDime, TextN);
     ledger::Deposit(
