@@ -115,8 +115,8 @@ bool FileReplacement::LeftTemporary() const {
     }
     ThrowLedgerError(ErrorKind::FileAccess,
                      temporary_.string() + " is " + kind +
-                         ", not what an interrupted change of the ledger leaves; the ledger is "
-                         "kept as it is until that is moved away");
+                         ", not what an interrupted change of the ledger leaves; Moneysock "
+                         "leaves the ledger as it is until that file is moved away");
 }
 
 void FileReplacement::SyncDirectory() const {

@@ -11,11 +11,13 @@
 #include <QTimer>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "ledger/directory_lock.h"
 #include "ledger/ledger_store.h"
 #include "platform/services.h"
 #include "tests/support/modal_box.h"
+#include "tests/support/odd_files.h"
 #include "tests/support/temp_ledger.h"
 #include "windows/calendar/frm_cal.h"
 #include "windows/main/bank_form.h"
@@ -175,6 +177,39 @@ TEST_F(StartTest, FinishesOrDiscardsACommitThatACrashCutOff) {
         EXPECT_EQ(caption, c.caption);
         EXPECT_EQ(ledger_.Read("ViziRida.dat"), c.tallies);
         EXPECT_EQ(ledger_.Listing(), "Bank.dat ViziRida.dat");
+    }
+}
+
+// A temporary's name held by anything but a regular file of the user's with one link is no
+// remains of a commit: the start installs and removes nothing, neither that nor the other
+// temporary, and names it. Before, a link to one of the user's files became ViziRida.dat, and
+// the next deposit overwrote the file behind it.
+TEST_F(StartTest, RefusesToStartWhenSomethingElseHasATemporarysName) {
+    constexpr const char* kTallies = "10\r\n4\r\n0\r\n5\r\n20\r\n";
+    constexpr const char* kNewTallies = "13\r\n4\r\n2\r\n5\r\n27\r\n";
+    for (const char* temporary : {"Bank.dat.moneysock-new", "ViziRida.dat.moneysock-new"}) {
+        for (const test_support::OddFile& odd : test_support::OddFiles()) {
+            SCOPED_TRACE(std::string(temporary) + ": " + odd.what);
+            for (const auto& entry : std::filesystem::directory_iterator(ledger_.Directory()))
+                std::filesystem::remove_all(entry.path());
+            ledger_.WriteLedger("16.19", kTallies);
+            ledger_.Write("notes.txt", test_support::kNotes);
+            // Beside an odd mark, a tally temporary that a drop would remove first.
+            if (std::string_view(temporary).starts_with("Bank"))
+                ledger_.Write("ViziRida.dat.moneysock-new", kNewTallies);
+            odd.plant(ledger_, temporary);
+            const std::string listing = ledger_.Listing();
+            {
+                auto box = StopBox(test_support::OddFileMessage(ledger_.Path(temporary), odd));
+                EXPECT_EQ(Run(), 1);
+            }
+            EXPECT_EQ(ledger_.Listing(), listing);
+            EXPECT_EQ(ledger_.Read("Bank.dat"), "16.19\r\n");
+            EXPECT_EQ(ledger_.Read("ViziRida.dat"), kTallies);
+            EXPECT_EQ(ledger_.Read("notes.txt"), test_support::kNotes);
+            EXPECT_TRUE(std::filesystem::is_regular_file(
+                std::filesystem::symlink_status(ledger_.Path("ViziRida.dat"))));
+        }
     }
 }
 

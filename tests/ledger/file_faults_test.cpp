@@ -29,6 +29,7 @@
 #include "ledger/ledger_store.h"
 #include "ledger/transactions.h"
 #include "tests/support/expect_ledger_error.h"
+#include "tests/support/recording_file_system.h"
 #include "tests/support/temp_ledger.h"
 
 namespace ledger {
@@ -337,6 +338,86 @@ TEST_F(FileFaultsTest, LinkedLedgerFilesKeepTheirLinksAndTheFilesBehindThemAreRe
     EXPECT_EQ(dir.Read("kept/coins"), kTalliesAfter);
     EXPECT_EQ(dir.Listing(), "Bank.dat ViziRida.dat kept");
     EXPECT_EQ(ListingOf(dir.Path("kept")), "balance coins");
+}
+
+// The files behind the links, in two directories of their own, each beside a file of the
+// user's whose name only ends like a temporary of an older version. The start, a deposit and
+// the recovery of a commit cut off there touch neither: before, the start deleted the one
+// beside the balance and renamed the one beside the counts over them.
+TEST_F(FileFaultsTest, FilesBesideTheLinkTargetsAreNeverTakenForTemporaries) {
+    for (const char* left : {"nothing", "the tally temporary"}) {
+        SCOPED_TRACE(std::string("a cut-off commit left ") + left);
+        SetUp();
+        for (const char* kept : {"kept", "other"}) fs::create_directory(dir.Path(kept));
+        fs::rename(dir.Path("Bank.dat"), dir.Path("kept/X"));
+        fs::rename(dir.Path("ViziRida.dat"), dir.Path("other/Y"));
+        fs::create_symlink("kept/X", dir.Path("Bank.dat"));
+        fs::create_symlink("other/Y", dir.Path("ViziRida.dat"));
+        dir.Write("kept/X.new", "mine\r\n");
+        dir.Write("other/Y.new", "also mine\r\n");
+        const bool cutOff = std::string_view(left) != "nothing";
+        if (cutOff) {
+            dir.Write("kept/X", kBalanceAfter);
+            dir.Write("other/Y.moneysock-new", kTalliesAfter);
+        }
+        const int status = RunInChild([&] {
+            BecomeUnprivileged(dir.Directory());
+            const DirectoryLock lock(dir.Directory());
+            store.Recover();
+            store.CreateIfMissing();
+            const std::string caption = LoadBalance(store, {});
+            EXPECT_EQ(caption, cutOff ? "$16.19" : "$12.34");
+            EXPECT_EQ(Deposit(store, kCoins, caption, {}), cutOff ? "$20.04" : "$16.19");
+        });
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(dir.Read("kept/X.new"), "mine\r\n");
+        EXPECT_EQ(dir.Read("other/Y.new"), "also mine\r\n");
+        EXPECT_EQ(ListingOf(dir.Path("kept")), "X X.new");
+        EXPECT_EQ(ListingOf(dir.Path("other")), "Y Y.new");
+        EXPECT_EQ(dir.Read("other/Y"), cutOff ? "16\r\n4\r\n4\r\n5\r\n34\r\n" : kTalliesAfter);
+        for (const char* kept : {"Bank.dat", "ViziRida.dat", "kept", "other"})
+            fs::remove_all(dir.Path(kept));
+    }
+}
+
+// Behind a link every directory sync goes to the directory that the rename, creation or
+// removal before it changed, the link target's, never the link's: a sync of the ledger
+// directory would leave the renames in the other two unordered.
+TEST_F(FileFaultsTest, EverySyncOfALinkedCommitGoesToTheDirectoryItMustOrder) {
+    for (const char* kept : {"kept", "other"}) fs::create_directory(dir.Path(kept));
+    fs::rename(dir.Path("Bank.dat"), dir.Path("kept/X"));
+    fs::rename(dir.Path("ViziRida.dat"), dir.Path("other/Y"));
+    fs::create_symlink("kept/X", dir.Path("Bank.dat"));
+    fs::create_symlink(dir.Path("other/Y"), dir.Path("ViziRida.dat"));
+    // A commit cut off after its balance rename, finished by the deposit's recovery.
+    dir.Write("other/Y.moneysock-new", kTalliesBefore);
+    const int status = RunInChild([&] {
+        BecomeUnprivileged(dir.Directory());
+        test_support::RecordingFileSystem disk;
+        const LedgerStore recorded(dir.Directory(), disk);
+        (void)Deposit(recorded, kCoins, "$12.34", {});
+        std::string changes;
+        for (const test_support::FileCall& call : disk.Calls()) {
+            using Kind = test_support::FileCall::Kind;
+            const std::string path = call.path.lexically_relative(dir.Directory()).string();
+            if (call.kind == Kind::SyncDirectory) {
+                changes += " | sync " + path;
+            } else if (call.kind == Kind::Open || call.kind == Kind::Unlink) {
+                changes += std::string(" | ") + test_support::KindName(call.kind) + " " + path;
+            } else if (call.kind == Kind::Rename) {
+                changes += " | rename " + path + " -> " +
+                           call.target.lexically_relative(dir.Directory()).string();
+            }
+        }
+        EXPECT_EQ(changes,
+                  " | sync kept | rename other/Y.moneysock-new -> other/Y | sync other"
+                  " | Open kept/X.moneysock-new | sync kept | Open other/Y.moneysock-new"
+                  " | sync other | rename kept/X.moneysock-new -> kept/X | sync kept"
+                  " | rename other/Y.moneysock-new -> other/Y | sync other");
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(dir.Read("kept/X"), kBalanceAfter);
+    EXPECT_EQ(dir.Read("other/Y"), kTalliesAfter);
 }
 
 // Links that lead to no file of the user's. Reading through them is harmless and keeps its

@@ -10,9 +10,11 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <string>
 
 #include "ledger/number_to_text.h"
 #include "tests/support/expect_ledger_error.h"
+#include "tests/support/odd_files.h"
 #include "tests/support/recording_file_system.h"
 #include "tests/support/temp_ledger.h"
 
@@ -235,19 +237,56 @@ TEST_F(RecordedLedgerTest, CreatesEachTemporaryAfreshForTheUserAlone) {
     EXPECT_EQ(opened, 2);
 }
 
-// A link planted under a temporary's name: before, the commit wrote the new balance into the
-// link's target and then renamed the link over Bank.dat.
-TEST_F(RecordedLedgerTest, APlantedTemporaryLinkIsRemovedAndItsTargetLeftAlone) {
+// Something else under a temporary's name stops a deposit as it stops the start: the commit
+// and both readers name it and change nothing, whatever a link planted there leads to. It is
+// looked at with lstat, so a dangling link is seen too. Before, a planted link was renamed
+// over ViziRida.dat, and a link to a missing file hid from the check and broke every commit.
+TEST_F(RecordedLedgerTest, TheCommitAndTheReadersRefuseWhatElseHasATemporarysName) {
     for (const char* temporary : {"Bank.dat.moneysock-new", "ViziRida.dat.moneysock-new"}) {
-        SCOPED_TRACE(temporary);
-        SetUp();
-        dir.Write("victim", "precious\r\n");
-        std::filesystem::create_symlink(dir.Path("victim"), dir.Path(temporary));
-        store.Commit(2.0f, kNewTallies);
-        EXPECT_EQ(dir.Read("victim"), "precious\r\n");
-        EXPECT_FALSE(std::filesystem::is_symlink(dir.Path("Bank.dat")));
-        EXPECT_FALSE(std::filesystem::is_symlink(dir.Path("ViziRida.dat")));
-        std::filesystem::remove(dir.Path("victim"));
+        for (const test_support::OddFile& odd : test_support::OddFiles()) {
+            SCOPED_TRACE(std::string(temporary) + ": " + odd.what);
+            for (const auto& entry : std::filesystem::directory_iterator(dir.Directory()))
+                std::filesystem::remove_all(entry.path());
+            SetUp();
+            dir.Write("notes.txt", test_support::kNotes);
+            odd.plant(dir, temporary);
+            const std::string listing = dir.Listing();
+            const std::string message = test_support::OddFileMessage(dir.Path(temporary), odd);
+            disk.Clear();
+            ExpectLedgerError(ErrorKind::FileAccess, message,
+                              [&] { store.Commit(2.0f, kNewTallies); });
+            ExpectLedgerError(ErrorKind::FileAccess, message, [&] { (void)store.ReadBalance(); });
+            ExpectLedgerError(ErrorKind::FileAccess, message, [&] { (void)store.ReadTallies(); });
+            EXPECT_EQ(disk.Describe(), "") << "the refused commit changed the disk";
+            EXPECT_EQ(dir.Listing(), listing);
+            EXPECT_EQ(dir.Read("Bank.dat"), "1\r\n");
+            EXPECT_EQ(dir.Read("ViziRida.dat"), "1\r\n1\r\n1\r\n1\r\n1\r\n");
+            EXPECT_EQ(dir.Read("notes.txt"), test_support::kNotes);
+        }
+    }
+}
+
+// While a commit cut off after its balance rename waits for its tallies (the disk did not
+// confirm it, or a crash left it), the readers give the pair that the next start will hold.
+TEST_F(LedgerStoreTest, ReadersSeeTheTalliesThatTheNextStartInstalls) {
+    struct WaitingCase {
+        const char* what;
+        bool mark;  // the balance temporary too: the commit is dropped
+        double dollarsRead;
+    };
+    constexpr WaitingCase kCases[] = {
+        {"cut off after the balance rename", false, 2},
+        {"cut off before it", true, 1},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        dir.WriteLedger("2", "1\r\n1\r\n1\r\n1\r\n1\r\n");
+        if (c.mark) dir.Write("Bank.dat.moneysock-new", "3\r\n");
+        dir.Write("ViziRida.dat.moneysock-new", "2\r\n2\r\n2\r\n2\r\n2\r\n");
+        EXPECT_EQ(store.ReadBalance(), 2.0f);
+        EXPECT_EQ(store.ReadTallies().dollars, Dbl(c.dollarsRead));
+        store.Recover();
+        EXPECT_EQ(store.ReadTallies().dollars, Dbl(c.dollarsRead));
         EXPECT_EQ(dir.Listing(), "Bank.dat ViziRida.dat");
     }
 }

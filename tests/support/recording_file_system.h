@@ -10,16 +10,20 @@
 //   disk.Calls()                                 // Open Bank.dat.moneysock-new, ChangeMode, Write, Sync, ...
 //
 // Syncs may also be recorded without being made, where a test explores crash states and only
-// needs the record, not the durability (SkipSyncs).
+// needs the record, not the durability (SkipSyncs). A test may also look at the program's
+// state at each call, before it is made (OnCall), or fail the first call that matches a rule
+// (FailFirst), where the index of that call is not known beforehand.
 
 #include <fcntl.h>
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ledger/file_system.h"
@@ -64,7 +68,15 @@ public:
     // The call with this index (counting from 0, over every call) fails with `error` and is not
     // made. Several calls may be made to fail.
     void FailCall(std::size_t index, int error) { failures_[index] = error; }
+    // The first call for which `matches(calls so far, this one last)` holds fails with `error`
+    // and is not made.
+    void FailFirst(std::function<bool(const std::vector<FileCall>&)> matches, int error) {
+        failFirst_ = std::move(matches);
+        failFirstError_ = error;
+    }
     void SkipSyncs() { skipSyncs_ = true; }
+    // Runs `observer` with each call just before it is made.
+    void OnCall(std::function<void(const FileCall&)> observer) { observer_ = std::move(observer); }
 
     [[nodiscard]] const std::vector<FileCall>& Calls() const { return calls_; }
     void Clear() { calls_.clear(); }
@@ -134,10 +146,15 @@ private:
     static ledger::FileSystem& Real() { return ledger::PosixFileSystem(); }
 
     FileCall& Record(FileCall call) {
+        if (observer_) observer_(call);
         calls_.push_back(std::move(call));
         return calls_.back();
     }
-    std::optional<int> Failed() const {
+    std::optional<int> Failed() {
+        if (failFirst_ && failFirst_(calls_)) {
+            failFirst_ = nullptr;
+            return -failFirstError_;
+        }
         const auto it = failures_.find(calls_.size() - 1);
         if (it == failures_.end()) return std::nullopt;
         return -it->second;
@@ -146,6 +163,9 @@ private:
     std::vector<FileCall> calls_;
     std::map<int, std::filesystem::path> open_;
     std::map<std::size_t, int> failures_;
+    std::function<bool(const std::vector<FileCall>&)> failFirst_;
+    int failFirstError_ = 0;
+    std::function<void(const FileCall&)> observer_;
     bool skipSyncs_ = false;
 };
 

@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: MIT
 // The main window under faults: a copy of the program killed at random moments while its Add
-// button deposits, a tally file with a Latin-1 count opened from the main window, and a disk
-// that does not confirm a deposit.
+// button deposits, a tally file with a Latin-1 count opened from the main window, the caption
+// seen at every call of a commit, and a disk that does not confirm a deposit.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <cerrno>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -17,9 +19,11 @@
 #include "ledger/transactions.h"
 #include "tests/support/crash_harness.h"
 #include "tests/support/modal_box.h"
+#include "tests/support/pdf_text.h"
 #include "tests/support/recording_file_system.h"
 #include "tests/support/temp_ledger.h"
 #include "tests/windows/main/bank_form_fixture.h"
+#include "windows/main/print_report_command.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -117,38 +121,75 @@ TEST_F(LatinTallyTest, ALatin1CountShowsAsItsCharactersAndStopsADeposit) {
     EXPECT_EQ(ledger_.Read("Bank.dat"), "12.34\r\n");
 }
 
-class UnconfirmedDepositTest : public test_support::BankFormFixture {
+// Fails the sync that makes a deposit's balance rename durable: the first directory sync
+// after a rename over Bank.dat.
+bool SyncAfterTheBalanceRename(const std::vector<test_support::FileCall>& calls) {
+    using Kind = test_support::FileCall::Kind;
+    return calls.size() >= 2 && calls.back().kind == Kind::SyncDirectory &&
+           calls[calls.size() - 2].kind == Kind::Rename &&
+           calls[calls.size() - 2].target.filename() == "Bank.dat";
+}
+
+class CommitSeenFromTheWindowTest : public test_support::BankFormFixture {
 protected:
-    // The index of the call that makes a deposit's balance rename durable.
-    static std::size_t SyncAfterTheBalanceRename() {
-        const test_support::TempLedger scratch;
-        scratch.WriteLedger("12.34", test_support::kStartTallies);
-        test_support::RecordingFileSystem disk;
-        (void)ledger::Deposit(ledger::LedgerStore(scratch.Directory(), disk), {"1", "", "", "", ""},
-                              "$12.34", {});
-        const auto& calls = disk.Calls();
-        for (std::size_t i = 1; i < calls.size(); ++i) {
-            if (calls[i - 1].kind == test_support::FileCall::Kind::Rename &&
-                calls[i - 1].target.filename() == "Bank.dat")
-                return i;
+    void UseRecordingDisk() { services_.store = ledger::LedgerStore(ledger_.Directory(), disk_); }
+
+    void TypeTheWorkedCoins() {
+        QTest::keyClicks(Box(u"TextDol"), u"3"_s);
+        QTest::keyClicks(Box(u"TextQ"), u"2"_s);
+        QTest::keyClicks(Box(u"TextN"), u"7"_s);
+    }
+
+    // Text1 to Text5 of the coin tally window, opened from the main window.
+    std::vector<std::string> TallyWindowCounts() {
+        QTest::mouseClick(Find<QPushButton>(u"BankDetails"), Qt::LeftButton);
+        std::vector<std::string> counts;
+        for (int i = 0; i < 100 && counts.empty(); ++i) {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (window->objectName() != u"ViziRida"_s || !window->isVisible()) continue;
+                for (const char16_t* name : {u"Text1", u"Text2", u"Text3", u"Text4", u"Text5"})
+                    counts.push_back(window->findChild<QLineEdit*>(QString::fromUtf16(name))
+                                         ->text()
+                                         .trimmed()
+                                         .toStdString());
+                window->close();
+            }
+            if (counts.empty()) QTest::qWait(10);
         }
-        ADD_FAILURE() << "no balance rename in " << disk.Describe();
-        return 0;
+        EXPECT_FALSE(counts.empty()) << "the tally window did not open";
+        return counts;
     }
 
     test_support::RecordingFileSystem disk_;
 };
 
+// The caption shows the new balance only once the commit has returned: a power cut before
+// the last sync may still bring back the old balance, and nothing on screen may be ahead of
+// the disk.
+TEST_F(CommitSeenFromTheWindowTest, TheCaptionChangesOnlyOnceTheCommitHasReturned) {
+    UseRecordingDisk();
+    Open();
+    TypeTheWorkedCoins();
+    std::vector<std::string> seen;
+    disk_.OnCall([&](const test_support::FileCall&) { seen.push_back(Caption()); });
+    QTest::mouseClick(Find<QPushButton>(u"Add"), Qt::LeftButton);
+    ASSERT_GT(seen.size(), 10u) << disk_.Describe();
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "$12.34"),
+              static_cast<std::ptrdiff_t>(seen.size()))
+        << "the caption changed during the commit: " << disk_.Describe();
+    EXPECT_EQ(Caption(), "$16.19");
+}
+
 // The disk fails to confirm a deposit once the new balance is in Bank.dat. The caption must
 // follow the files, not stay behind them: otherwise the next deposit would start from the old
-// caption and write a balance out of step with the counts.
-TEST_F(UnconfirmedDepositTest, TheCaptionFollowsTheFilesWhenTheDiskDoesNotConfirmADeposit) {
-    disk_.FailCall(SyncAfterTheBalanceRename(), EIO);
-    services_.store = ledger::LedgerStore(ledger_.Directory(), disk_);
+// caption and write a balance out of step with the counts. The tally window and the report
+// show the counts that go with that balance, which the next start installs.
+TEST_F(CommitSeenFromTheWindowTest, TheWindowsFollowTheFilesWhenTheDiskDoesNotConfirmADeposit) {
+    disk_.FailFirst(SyncAfterTheBalanceRename, EIO);
+    UseRecordingDisk();
+    services_.printToFile = ledger_.Path("report.pdf").string();
     Open();
-    QTest::keyClicks(Box(u"TextDol"), u"3"_s);
-    QTest::keyClicks(Box(u"TextQ"), u"2"_s);
-    QTest::keyClicks(Box(u"TextN"), u"7"_s);
+    TypeTheWorkedCoins();
     {
         const test_support::ExpectModalBox box(
             test_support::ProgramTitle(),
@@ -161,6 +202,19 @@ TEST_F(UnconfirmedDepositTest, TheCaptionFollowsTheFilesWhenTheDiskDoesNotConfir
     }
     EXPECT_EQ(Caption(), "$16.19");
     EXPECT_EQ(ledger_.Read("Bank.dat"), "16.19\r\n");
+    EXPECT_EQ(TallyWindowCounts(), (std::vector<std::string>{"13", "4", "2", "5", "27"}));
+    {
+        const test_support::ExpectModalBox question(u"Printer Request"_s,
+                                                    u"Are you ready to print?"_s,
+                                                    QMessageBox::Question, QMessageBox::Yes);
+        windows::PrintReport(form_.get(), services_);
+    }
+    const std::vector<std::string> page =
+        test_support::ReadPdfText(ledger_.Path("report.pdf"), 14.4).lines;
+    ASSERT_EQ(page.size(), 7u);
+    EXPECT_TRUE(page[2].ends_with(" 13")) << page[2];
+    EXPECT_TRUE(page[6].ends_with(" 27")) << page[6];
+    std::filesystem::remove(ledger_.Path("report.pdf"));
     // The next deposit finishes the commit first and goes on from the caption shown.
     QTest::mouseClick(Find<QPushButton>(u"Add"), Qt::LeftButton);
     EXPECT_EQ(Caption(), "$20.04");
