@@ -83,7 +83,8 @@ BENCHMARK(BM_DepositDurable)->Unit(benchmark::kMicrosecond)->UseRealTime();
 void ReplaceTwoFiles(benchmark::State& state, bool durable) {
     const BenchDirectory dir;
     const fs::path bank = dir.Path() / "Bank.dat", vizi = dir.Path() / "ViziRida.dat";
-    const fs::path bankNew = dir.Path() / "Bank.dat.moneysock-new", viziNew = dir.Path() / "ViziRida.dat.moneysock-new";
+    const fs::path bankNew = dir.Path() / "Bank.dat.moneysock-new",
+                   viziNew = dir.Path() / "ViziRida.dat.moneysock-new";
     const std::string bankText = "16.19\r\n", viziText = "13\r\n4\r\n2\r\n5\r\n27\r\n";
     auto sync = [&] {
         if (durable) SyncDirectory(dir.Path());

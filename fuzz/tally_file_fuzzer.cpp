@@ -21,8 +21,11 @@ void CheckDeposit(const ledger::CoinTallies& before, const std::string& input) {
     const ledger::RegionalSettings& regional = fuzz::kSettings[0];
     ledger::NewLedger values;
     if (!fuzz::Returns(
-            [&] { values = ledger::TransactionValues(ledger::Direction::In, before, oneOfEach, "$1.00",
-                                                   regional); }, input)) {
+            [&] {
+                values = ledger::TransactionValues(ledger::Direction::In, before, oneOfEach,
+                                                   "$1.00", regional);
+            },
+            input)) {
         return;
     }
     const std::string caption =

@@ -30,7 +30,9 @@ const char* KindName(ErrorKind kind) noexcept {
 }
 
 LedgerError::LedgerError(ErrorKind kind, const std::string& detail)
-    : std::runtime_error(std::string(KindName(kind)) + ": " + detail), kind_(kind), detail_(detail) {}
+    : std::runtime_error(std::string(KindName(kind)) + ": " + detail),
+      kind_(kind),
+      detail_(detail) {}
 
 void ThrowLedgerError(ErrorKind kind, const std::string& detail) {
     throw LedgerError(kind, detail);

@@ -97,8 +97,10 @@ FileReplacement LedgerStore::Replacement(const char* name) const {
 // through a link that TargetFor refuses, so behind one there is nothing to wait for.
 fs::path LedgerStore::FileToRead(const char* name) const {
     const fs::path file = ResolveName(directory_, name);
-    const std::optional<WriteTarget> balance = AcceptedTarget(ResolveName(directory_, kBalanceFile));
-    const std::optional<WriteTarget> tallies = AcceptedTarget(ResolveName(directory_, kTalliesFile));
+    const std::optional<WriteTarget> balance =
+        AcceptedTarget(ResolveName(directory_, kBalanceFile));
+    const std::optional<WriteTarget> tallies =
+        AcceptedTarget(ResolveName(directory_, kTalliesFile));
     if (!balance || !tallies) return file;
     const FileReplacement bank(*fileSystem_, *balance, kCommitSuffix);
     const FileReplacement vizi(*fileSystem_, *tallies, kCommitSuffix);

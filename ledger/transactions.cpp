@@ -11,8 +11,7 @@ std::string Transact(Direction direction, const LedgerStore& store, const CoinEn
                      std::string_view balanceText, const RegionalSettings& regional,
                      const CaptionSink& showCaption) {
     // A commit of this process that failed after its balance rename may have left the tally
-    // temporary: the counts are read only once it is in place.
-    store.Recover();
+    // temporary: ReadTallies reads the counts in it, and Commit installs it before it writes.
     const NewLedger values =
         TransactionValues(direction, store.ReadTallies(), entries, balanceText, regional);
     const std::string caption = FormatMoney(values.balance, MoneyPattern::Plain, regional);

@@ -13,10 +13,11 @@
 // Text becomes a number in text_to_number.h and a number text in number_to_text.h; MixedValue
 // builds on both. The interest calculator's sum is interest.h; every error is a LedgerError.
 //
-// A transaction first finishes or discards any commit left unfinished, then starts from the
-// balance text that the main window shows (never from Bank.dat) and from the counts in
-// ViziRida.dat, works out every new value first, writes both files as one commit, and hands
-// back the new caption once the commit is on disk. When it throws before the balance is in
+// A transaction starts from the balance text that the main window shows (never from Bank.dat)
+// and from the counts in ViziRida.dat (or in the tallies that a commit cut off after its
+// balance rename left to be installed), works out every new value first, finishes or
+// discards any commit left unfinished, writes both files as one commit, and hands back the
+// new caption once the commit is on disk. When it throws before the balance is in
 // Bank.dat, the caller keeps its caption and both files are as they were.
 
 #include <functional>

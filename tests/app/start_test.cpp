@@ -166,7 +166,8 @@ TEST_F(StartTest, FinishesOrDiscardsACommitThatACrashCutOff) {
         SCOPED_TRACE(c.what);
         ledger_.WriteLedger("", "10\r\n4\r\n0\r\n5\r\n20\r\n");
         ledger_.Write("Bank.dat", c.bank);
-        if (c.balanceTemporary != nullptr) ledger_.Write("Bank.dat.moneysock-new", c.balanceTemporary);
+        if (c.balanceTemporary != nullptr)
+            ledger_.Write("Bank.dat.moneysock-new", c.balanceTemporary);
         ledger_.Write("ViziRida.dat.moneysock-new", "13\r\n4\r\n2\r\n5\r\n27\r\n");
         std::string caption;
         EXPECT_EQ(Run([&](windows::BankForm& form) {

@@ -128,7 +128,8 @@ TEST_F(LedgerStoreTest, RecoveryFinishesOrDiscardsAnInterruptedCommit) {
         // rename.
         dir.WriteLedger(c.balanceTemporary ? "1" : "2", "1\r\n1\r\n1\r\n1\r\n1\r\n");
         if (c.balanceTemporary) dir.Write("Bank.dat.moneysock-new", "2\r\n");
-        if (c.talliesTemporary) dir.Write("ViziRida.dat.moneysock-new", "2\r\n2\r\n2\r\n2\r\n2\r\n");
+        if (c.talliesTemporary)
+            dir.Write("ViziRida.dat.moneysock-new", "2\r\n2\r\n2\r\n2\r\n2\r\n");
         store.Recover();
         EXPECT_EQ(dir.Read("Bank.dat"), c.balanceAfter);
         EXPECT_EQ(dir.Read("ViziRida.dat"), c.talliesAfter);
@@ -396,7 +397,9 @@ TEST_F(RecordedLedgerTest, AFailedCommitRemovesItsTallyTemporaryFirstAndDurably)
         {"and so does the removal of the tally temporary",
          {11, 12},
          "Bank.dat Bank.dat.moneysock-new ViziRida.dat ViziRida.dat.moneysock-new"},
-        {"and so does the sync after that removal", {11, 13}, "Bank.dat Bank.dat.moneysock-new ViziRida.dat"},
+        {"and so does the sync after that removal",
+         {11, 13},
+         "Bank.dat Bank.dat.moneysock-new ViziRida.dat"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

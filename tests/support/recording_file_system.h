@@ -7,7 +7,8 @@
 //   RecordingFileSystem disk;
 //   disk.FailCall(4, EIO);                       // the fifth call fails with EIO, unmade
 //   LedgerStore store(dir, disk);  Deposit(store, ...);
-//   disk.Calls()                                 // Open Bank.dat.moneysock-new, ChangeMode, Write, Sync, ...
+//   disk.Calls()                                 // Open Bank.dat.moneysock-new, ChangeMode, Write,
+//   Sync, ...
 //
 // Syncs may also be recorded without being made, where a test explores crash states and only
 // needs the record, not the durability (SkipSyncs). A test may also look at the program's
@@ -81,7 +82,8 @@ public:
     [[nodiscard]] const std::vector<FileCall>& Calls() const { return calls_; }
     void Clear() { calls_.clear(); }
 
-    // "Open Bank.dat.moneysock-new, Write Bank.dat.moneysock-new, ..." with the names only, for messages.
+    // "Open Bank.dat.moneysock-new, Write Bank.dat.moneysock-new, ..." with the names only, for
+    // messages.
     [[nodiscard]] std::string Describe() const {
         std::string text;
         for (const FileCall& call : calls_) {
