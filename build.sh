@@ -38,6 +38,7 @@ test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xdotool
     openbox x11-utils  # a window manager that keeps the active window, and xprop to see it run
+    weston qt6-wayland  # a Wayland compositor, and Qt's client for it, for the native start
     cups cups-client poppler-utils
     python3
     libxdamage-dev  # bench: the launcher that times the first pixels of a window from outside
