@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/wayland_seat.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace app {
@@ -106,8 +108,23 @@ std::unique_ptr<QApplication> OpenWindowSystem(int& argc, char** argv) {
         std::fprintf(stderr, "moneysock: cannot open a display: %s\n", missing.c_str());
         return nullptr;
     }
-    if (!platforms.isEmpty() && QtArgument(arguments, u"platform").isEmpty()) {
-        qputenv("QT_QPA_PLATFORM", platforms.toLocal8Bit());
+    QString chosen = platforms;
+    if (chosen.startsWith(u"wayland") && WaylandCompositorHasSeat() == false) {
+        // Qt 6.4's Wayland client would crash at the first focused entry box; X11 (through
+        // the compositor's X server) is the way in where the list offers it.
+        const QStringList rest = chosen.split(u';', Qt::SkipEmptyParts).filter(u"xcb"_s);
+        const bool givenAsArgument = !QtArgument(arguments, u"platform").isEmpty();
+        if (rest.isEmpty() || !IsSet(environment.display) || givenAsArgument) {
+            std::fprintf(stderr,
+                         "moneysock: cannot open a display: the Wayland compositor offers no "
+                         "seat (no keyboard and no pointer)\n");
+            return nullptr;
+        }
+        chosen = rest.join(u';');
+    }
+    if (chosen != platforms ||
+        (!chosen.isEmpty() && QtArgument(arguments, u"platform").isEmpty())) {
+        qputenv("QT_QPA_PLATFORM", chosen.toLocal8Bit());
     }
 
     QList<HeldMessage> held;

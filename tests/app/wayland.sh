@@ -4,7 +4,9 @@
 # private Xvfb, whose keyboard becomes the seat's), and the program started with
 # WAYLAND_DISPLAY alone, as a Wayland session starts it. The compositor's own record of the
 # requests it received shows the window with the application id as its app_id; then a deposit
-# typed on the seat's keyboard reaches the ledger files.
+# typed on the seat's keyboard reaches the ledger files. A compositor without any seat (the
+# headless backend) would make Qt 6.4's Wayland client crash at the first focused entry box:
+# the start says so in one line instead, ends with status 1 and creates nothing.
 #
 #   wayland.sh MONEYSOCK APP_ID
 #
@@ -24,10 +26,12 @@ plugins=$(qtpaths6 --plugin-dir 2>/dev/null || echo /usr/lib/x86_64-linux-gnu/qt
 work=$(mktemp -d "${TMPDIR:-/tmp}/moneysock-wayland-XXXXXX")
 xvfb_pid=
 weston_pid=
+headless_pid=
 program_pid=
 cleanup() {
     [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
     [ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null
+    [ -n "$headless_pid" ] && kill "$headless_pid" 2>/dev/null
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
     wait 2>/dev/null
     rm -rf "$work"
@@ -76,3 +80,17 @@ xdotool key ctrl+a
 until_true "$limit" deposited || fail "the deposit typed on the seat did not reach the ledger"
 kill -0 "$program_pid" 2>/dev/null || fail "the program ended"
 echo "the program runs natively under Wayland as $id and takes a deposit"
+
+weston --backend=headless-backend.so --shell=kiosk-shell.so --no-config \
+    --socket=moneysock-seatless >"$work/headless.log" 2>&1 &
+headless_pid=$!
+until_true "$limit" test -S "$XDG_RUNTIME_DIR/moneysock-seatless" || fail "headless weston did not start"
+mkdir "$work/seatless"
+(cd "$work/seatless" && exec env -u DISPLAY -u QT_QPA_PLATFORM WAYLAND_DISPLAY=moneysock-seatless \
+    LANG=C.UTF-8 timeout "$limit" "$program") >"$work/seatless.out" 2>"$work/seatless.err"
+status=$?
+[ "$status" -eq 1 ] || fail "on a compositor without a seat the start ended with status $status"
+[ "$(cat "$work/seatless.err")" = "moneysock: cannot open a display: the Wayland compositor offers no seat (no keyboard and no pointer)" ] ||
+    fail "on a compositor without a seat the start said: $(cat "$work/seatless.err")"
+[ -z "$(ls -A "$work/seatless")" ] || fail "the seatless start created $(ls -A "$work/seatless")"
+echo "on a compositor without a seat the start says so and creates nothing"
