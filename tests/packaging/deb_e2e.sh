@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # The Debian package end to end on this machine: build it with cpack, install it with apt,
 # start the installed program under a private X server in an empty directory, make a deposit
-# from the keyboard, check the ledger's bytes, leave with Ctrl+X, and remove the package.
+# from the keyboard, check the ledger's bytes, leave with Ctrl+X, and remove the package, which
+# leaves the ledger as it was.
 # It changes the system, so it runs only when asked: CI=true (as CI runs it) or
 # MONEYSOCK_TEST_DEB=1; and it needs root (apt). Otherwise it exits 77 (skipped). Everything it
 # starts it stops in the trap.
@@ -116,4 +117,6 @@ DEBIAN_FRONTEND=noninteractive timeout 300 apt-get -o DPkg::Lock::Timeout=240 re
     fail "apt-get remove failed"
 installed=0
 [ ! -e /usr/bin/moneysock ] || fail "/usr/bin/moneysock is still there after removing"
-echo "the package installs, runs and removes"
+bytes_are "$ledger/Bank.dat" '3\r\n' && bytes_are "$ledger/ViziRida.dat" '3\r\n0\r\n0\r\n0\r\n0\r\n' ||
+    fail "removing the package changed the ledger"
+echo "the package installs, runs and removes, and the ledger stays"
