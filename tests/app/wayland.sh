@@ -29,11 +29,7 @@ weston_pid=
 headless_pid=
 program_pid=
 cleanup() {
-    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
-    [ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null
-    [ -n "$headless_pid" ] && kill "$headless_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
+    stop_processes "$program_pid" "$weston_pid" "$headless_pid" "$xvfb_pid"
     rm -rf "$work"
 }
 trap cleanup EXIT

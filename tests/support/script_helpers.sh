@@ -30,6 +30,19 @@ start_xvfb() {
     export DISPLAY
 }
 
+# stop_processes PID...: ends each of these processes that the script started (an empty PID
+# is skipped) and waits for them.
+stop_processes() {
+    local pid
+    for pid in "$@"; do
+        [ -n "$pid" ] && kill "$pid" 2>/dev/null
+    done
+    for pid in "$@"; do
+        [ -n "$pid" ] && wait "$pid" 2>/dev/null
+    done
+    return 0
+}
+
 # start_session_bus DIR: starts a private D-Bus session bus, as every desktop session has one,
 # with its socket, address and log in DIR (a path without spaces); sets session_bus_pid and
 # exports DBUS_SESSION_BUS_ADDRESS. The bus leads a process group of its own, so that
