@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace platform {
 namespace {
 
@@ -19,9 +21,34 @@ constexpr FontSubstitute kSubstitutes[] = {
     {"Papyrus", {"Klaudia", "Z003"}, true},
 };
 
+// Faces that Debian ships twice, as Type 1 and as OpenType files (fonts-urw-base35), with the
+// foundry that fontconfig gives their OpenType copies. Both copies have the same outlines and
+// advances, and fontconfig prefers the OpenType one, but Qt lists the two as foundries of one
+// family and takes the Type 1 files, which cost more to load. Named with Qt's "Family
+// [Foundry]" form, the OpenType copy comes first; where it is not installed so, the family's
+// next name finds the same face however it is installed.
+constexpr const char* kOpenTypeCopies[][2] = {
+    {"Nimbus Sans", "UKWN"},
+    {"Z003", "UKWN"},
+};
+
 QStringList FacesOf(const FontSubstitute& entry) {
     QStringList faces;
     for (const char* face : entry.substitutes) faces << QString::fromLatin1(face);
+    return faces;
+}
+
+// The faces with each face's OpenType copy named before it.
+QStringList PreferredFacesOf(const FontSubstitute& entry) {
+    QStringList faces;
+    for (const QString& face : FacesOf(entry)) {
+        for (const auto& [family, foundry] : kOpenTypeCopies) {
+            if (face == QLatin1StringView(family)) {
+                faces << face + u" ["_s + QLatin1StringView(foundry) + u']';
+            }
+        }
+        faces << face;
+    }
     return faces;
 }
 
@@ -41,7 +68,7 @@ QFont NamedFont(const QString& family) {
     QFont font(family);
     for (const FontSubstitute& entry : kSubstitutes) {
         if (family == QLatin1StringView(entry.family)) {
-            font.setFamilies(FacesOf(entry) << family);
+            font.setFamilies(PreferredFacesOf(entry) << family);
             // Qt sorts every installed face as a fallback for a font that may merge in glyphs
             // from others, when the font is first used.
             if (entry.captionsOnly) font.setStyleStrategy(QFont::NoFontMerging);

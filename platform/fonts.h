@@ -31,9 +31,12 @@ void InstallFontSubstitutes();
 // installed, and only then try the substitutes: the same face in the end, at a cost in every
 // start. A captions-only family also draws from its face alone (QFont::NoFontMerging), which
 // spares the sort of fallback faces for glyphs that its captions never need. Everything else
-// is as QFont(family) has it.
-//   "MS Sans Serif" -> families {"Nimbus Sans", "Liberation Sans", "MS Sans Serif"}
-//   "Rage Italic"   -> families {"Z003", "Kaushan Script", "Rage Italic"}, no font merging
+// is as QFont(family) has it. A face installed both as Type 1 and as OpenType files is named
+// by its OpenType copy first ("Nimbus Sans [UKWN]"): the same outlines, loaded faster.
+//   "MS Sans Serif" -> families {"Nimbus Sans [UKWN]", "Nimbus Sans", "Liberation Sans",
+//                                "MS Sans Serif"}
+//   "Rage Italic"   -> families {"Z003 [UKWN]", "Z003", "Kaushan Script", "Rage Italic"},
+//                      no font merging
 //   "DejaVu Sans" (not in the table) -> families {"DejaVu Sans"}
 [[nodiscard]] QFont NamedFont(const QString& family);
 
