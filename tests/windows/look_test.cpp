@@ -242,7 +242,10 @@ TEST_F(DarkPaletteTest, EveryTextOfEveryWindowStaysReadable) {
     Find<QAction>(u"mnuTime")->trigger();  // the clock too, with a time in it
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Find<QLabel>(u"Clock")->text().isEmpty(); }, 2000));
 
-    // The balance is red on the form's grey, both as given, whatever the theme.
+    // The balance is red on the form's grey, both as given, whatever the theme. That pair reads
+    // at about 3:1, below the 4.5:1 asked of every other text: it is the window's own given
+    // colour pair and stays as it is, so the balance is judged by its colours here and left out
+    // of the contrast check below.
     const QImage balance = Picture(Find(u"LabelBal"));
     EXPECT_EQ(Commonest(balance), QColor(224, 224, 224).rgb());
     bool red = false;
