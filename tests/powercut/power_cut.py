@@ -347,6 +347,7 @@ class Chain:
         self.cut_in_recovery = 0
         self.left_for_recovery = 0
         self.lost = 0
+        self.history_checked = 0
         # The deposit that the last cut fell into, until the next start shows how it ended.
         self.cut_deposit = None
         self.failures = []
@@ -370,12 +371,29 @@ class Chain:
             raise Failure(f"after the start the directory holds {sorted(files)}")
         n = int(balance)
         self.balance = n
+        if "history" in found:
+            self.check_history(found["history"].split(), n)
         if n < self.returned:
             self.lost += self.returned - n
             raise Failure(f"deposits {n + 1}..{self.returned} had returned and are lost")
         if n > self.begun:
             raise Failure(f"balance {n} is beyond the last deposit begun ({self.begun})")
         return n
+
+    def check_history(self, history, n):
+        """Every deposit on the pair has its one row, the first booking an opening row before
+        it, and no row is torn or tells of a change the program did not make."""
+        rows, bad_line, openings, deposits, outside, last = history
+        self.history_checked += 1
+        if bad_line != "0":
+            raise Failure(f"History.csv's line {bad_line} is not a row")
+        in_step = (deposits == str(n) and outside == "0"
+                   and last == (str(n) if rows != "0" else "none")
+                   and openings == ("1" if n else openings))
+        if not in_step:
+            raise Failure(f"History.csv ({rows} rows: {openings} opening, {deposits} deposits, "
+                          f"{outside} outside changes, the last balance {last}) is not in step "
+                          f"with the balance {n}")
 
     def one_run(self, final):
         """Starts the saved machine on the disk, checks what it opens, deposits and cuts; the
@@ -510,7 +528,8 @@ def main():
             f"{sum(chain.cut_in_deposit.values())} (old pair {chain.cut_in_deposit['old']}, "
             f"new pair {chain.cut_in_deposit['new']}), between deposits {chain.cut_between}, "
             f"during a recovery {chain.cut_in_recovery}; starts that found a commit to "
-            f"recover {chain.left_for_recovery}; deposits lost {chain.lost}")
+            f"recover {chain.left_for_recovery}; deposits lost {chain.lost}; starts that "
+            f"checked History.csv {chain.history_checked}")
         for failure in chain.failures:
             print(f"FAIL: {failure}")
             failed = True

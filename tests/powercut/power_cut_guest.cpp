@@ -18,6 +18,10 @@
 //   bytes BANK VIZI                                      both files' bytes: CR as \r, LF as \n,
 //                                                        blanks and others as \xHH
 //   files NAME...                                        what the ledger directory holds
+//   history ROWS BADLINE OPENINGS DEPOSITS OUTSIDE LAST  History.csv as the ledger reads it,
+//                                                        when there is one: its rows, its
+//                                                        first bad line (0: none), the rows of
+//                                                        each kind, the last row's balance
 //   begin N                                              deposit N is about to start
 //   done N                                               deposit N returned
 //   error TEXT                                           anything that went wrong; then it idles
@@ -53,7 +57,9 @@
 
 #include "ledger/directory_lock.h"
 #include "ledger/file_format.h"
+#include "ledger/file_names.h"
 #include "ledger/file_system.h"
+#include "ledger/history_format.h"
 #include "ledger/ledger_store.h"
 #include "ledger/transactions.h"
 
@@ -249,6 +255,22 @@ std::string BalanceField(float balance) {
     return text.substr(0, text.find("\r\n"));
 }
 
+std::string HistoryReport(const ledger::LedgerStore& store) {
+    const ledger::HistoryContents history = store.ReadHistory();
+    auto rowsOf = [&](ledger::HistoryOperation operation) {
+        return std::to_string(
+            std::count_if(history.rows.begin(), history.rows.end(),
+                          [&](const auto& row) { return row.operation == operation; }));
+    };
+    const std::string last = history.rows.empty()
+                                 ? "none"
+                                 : BalanceField(static_cast<float>(history.rows.back().balance));
+    return "history " + std::to_string(history.rows.size()) + " " +
+           std::to_string(history.firstBadLine) + " " + rowsOf(ledger::HistoryOperation::Opening) +
+           " " + rowsOf(ledger::HistoryOperation::Deposit) + " " +
+           rowsOf(ledger::HistoryOperation::OutsideChange) + " " + last;
+}
+
 [[noreturn]] void RunLedger(const HostPort& host, ledger::FileSystem& fileSystem) {
     const ledger::CoinEntries oneDollar{"1", "", "", "", ""};
     // What the program does at its start, then a deposit at a time from the caption the last
@@ -263,6 +285,9 @@ std::string BalanceField(float balance) {
     host.Say("bytes " + FileBytes(std::string(kLedger) + "/Bank.dat") + " " +
              FileBytes(std::string(kLedger) + "/ViziRida.dat"));
     host.Say(NameList("files", kLedger));
+    if (::access((std::string(kLedger) + "/" + ledger::kHistoryFile).c_str(), F_OK) == 0) {
+        host.Say(HistoryReport(store));
+    }
 
     std::string caption = ledger::LoadBalance(store, {});
     for (long next = std::lround(balance) + 1;; ++next) {
