@@ -5,6 +5,8 @@
 //   moneysock_history_bench --first-open   one first opening in this fresh process, the chart
 //                                          module's loading included: prints first_open_ms=
 //   moneysock_history_bench [benchmark flags]   every later opening (BM_OpenHistory)
+//   moneysock_history_bench --write-ledger      writes the ledger into a new directory here and
+//                                          prints its path, for the opening timed from outside
 //
 // The history is written by the benchmark itself, a booking a minute, as the program writes it.
 #include <benchmark/benchmark.h>
@@ -162,6 +164,10 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     platform::InstallFontSubstitutes();
     if (argc == 2 && std::strcmp(argv[1], "--first-open") == 0) return FirstOpen();
+    if (argc == 2 && std::strcmp(argv[1], "--write-ledger") == 0) {
+        std::printf("%s\n", MakeLedger().c_str());
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
