@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Opens the History window once on the ledger in the current directory, as View > History does,
-// and says what it shows: "rows=N", then "chart" when the chart was drawn, else "note: <the
-// line in the chart's place>". For the linkage test, which runs it installed, with and without
+// draws it, and says what it shows: "rows=N", then "chart" when the chart was drawn, else "note:
+// <the line in the chart's place>". For the linkage test, which runs it installed, with and without
 // the chart module. Exit status 0 when the window opened.
 #include <QApplication>
 #include <QLabel>
@@ -20,6 +20,8 @@ int main(int argc, char** argv) {
     window.setAttribute(Qt::WA_DeleteOnClose, false);
     window.show();
     QCoreApplication::processEvents();
+    // Drawn once, as the screen would show it.
+    (void)window.grab();
     std::printf("rows=%d\n", window.findChild<QTableView*>()->model()->rowCount());
     if (window.findChild<QWidget*>(QStringLiteral("Chart")) != nullptr) {
         std::printf("chart\n");
