@@ -3,11 +3,17 @@
 
 #include <QAccessibleWidget>
 #include <QAction>
+#include <QCalendarWidget>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QString>
+#include <QTableView>
 #include <QVariant>
 #include <QWidget>
+
+#include "platform/accessible_box.h"
+#include "platform/accessible_calendar.h"
 
 namespace platform {
 namespace {
@@ -15,6 +21,8 @@ namespace {
 constexpr char kRoleProperty[] = "platform.accessibleRole";
 constexpr char kHiddenProperty[] = "platform.accessibleHidden";
 constexpr char kCheckableProperty[] = "platform.accessibleCheckable";
+constexpr char kBoxProperty[] = "platform.accessibleBox";
+constexpr char kCalendarProperty[] = "platform.accessibleCalendar";
 
 // A widget's accessible object with the role and visibility its properties ask for; names,
 // descriptions, relations and children stay those of a plain widget.
@@ -30,7 +38,9 @@ public:
 };
 
 // A checkable menu entry. Qt's own menu entry reports its check mark but not that it can carry
-// one, and its AT-SPI bridge knows no check menu item; a check box in the menu tells both.
+// one, and its AT-SPI bridge knows no check menu item. This one is a menu item that says both.
+// It must stay a menu item: Qt's menu gives only its menu items and separators a place among
+// its children, and a screen reader passes over an entry that has none.
 class CheckableEntry final : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
     explicit CheckableEntry(QAction* action) : action_(action) {}
@@ -48,7 +58,7 @@ public:
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessible::Role role() const override { return QAccessible::CheckBox; }
+    QAccessible::Role role() const override { return QAccessible::MenuItem; }
     QString text(QAccessible::Text kind) const override {
         if (action_.isNull()) return {};
         switch (kind) {
@@ -105,6 +115,13 @@ QAccessibleInterface* Factory(const QString& /*className*/, QObject* object) {
     if (auto* action = qobject_cast<QAction*>(object)) {
         return action->property(kCheckableProperty).toBool() ? new CheckableEntry(action) : nullptr;
     }
+    if (auto* box = qobject_cast<QLineEdit*>(object)) {
+        return box->property(kBoxProperty).toBool() ? new AccessibleBox(box) : nullptr;
+    }
+    if (auto* grid = qobject_cast<QTableView*>(object)) {
+        auto* calendar = grid->property(kCalendarProperty).value<QCalendarWidget*>();
+        if (calendar != nullptr) return new AccessibleCalendarGrid(grid, calendar);
+    }
     if (!object->isWidgetType()) return nullptr;
     auto* widget = static_cast<QWidget*>(object);
     const QVariant role = widget->property(kRoleProperty);
@@ -153,6 +170,27 @@ void ExposeCheckable(QAction* entry) {
     InstallFactory();
     entry->setProperty(kCheckableProperty, true);
     Renew<CheckableEntry>(entry);
+}
+
+void ExposeBox(QLineEdit* box) {
+    InstallFactory();
+    box->setProperty(kBoxProperty, true);
+    Renew<AccessibleBox>(box);
+    // Qt reports a box's caret the first time it moves, which is otherwise when the box first
+    // takes the focus, just before the focus itself; a screen reader then follows the caret
+    // quietly and drops the focus as old news. Placing the caret now reports it while nobody
+    // listens.
+    box->setCursorPosition(box->cursorPosition());
+}
+
+void ExposeCalendar(QCalendarWidget* calendar) {
+    InstallFactory();
+    // The grid of days is the calendar's one table view.
+    auto* grid = calendar->findChild<QTableView*>();
+    if (grid == nullptr) return;
+    grid->setProperty(kCalendarProperty, QVariant::fromValue(calendar));
+    Renew<AccessibleCalendarGrid>(grid);
+    TellFocusedDay(grid);
 }
 
 QWidget* MakeAnnouncer(QWidget* parent, const QString& name) {

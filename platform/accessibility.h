@@ -2,12 +2,15 @@
 #pragma once
 
 // What assistive technology reads beyond a widget's own name and description: a role other
-// than its class gives it, a widget kept out of what a screen reader presents, and a
-// notification that a screen reader speaks when it appears.
+// than its class gives it, a widget kept out of what a screen reader presents, entry boxes and
+// checkable menu entries that a screen reader reads whole, and a notification that a screen
+// reader speaks when it appears.
 
 #include <QAccessible>
 
 class QAction;
+class QCalendarWidget;
+class QLineEdit;
 class QString;
 class QWidget;
 
@@ -23,8 +26,19 @@ void SetAccessibleRole(QWidget* widget, QAccessible::Role role);
 void HideFromAccessibility(QWidget* widget);
 
 // Tells assistive technology that a checkable menu entry can carry a check mark, and whether
-// it does: the entry reads as a check box in its menu, and its action toggles it.
+// it does: a menu item that is checkable, and checked while it carries the mark; its action
+// toggles it.
 void ExposeCheckable(QAction* entry);
+
+// Makes the box read whole by a screen reader: its text as one attribute run (see
+// accessible_box.h), and a caret position reported before the box can first take the focus, so
+// that the first focus on it is spoken like every later one. Call it right after the box is
+// made.
+void ExposeBox(QLineEdit* box);
+
+// Makes the calendar's grid of days read as dates (see accessible_calendar.h). Call it right
+// after the calendar is made.
+void ExposeCalendar(QCalendarWidget* calendar);
 
 // A notification for assistive technology: a widget of no size that never paints or takes the
 // focus, with the notification role.

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "platform/accessibility.h"
 #include "platform/fonts.h"
 
 namespace platform {
@@ -30,6 +31,7 @@ QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& caption,
 
 QLineEdit* MakeBox(QWidget* parent, const QString& name, const QRect& place, const QString& tip) {
     auto* box = Placed(new QLineEdit(parent), name, place);
+    ExposeBox(box);
     if (!tip.isEmpty()) {
         box->setToolTip(tip);
         box->setAccessibleDescription(tip);

@@ -38,8 +38,8 @@ void Paint(QWidget* widget, QPalette::ColorRole role, const QColor& colour);
 [[nodiscard]] QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& caption,
                                 const QRect& place);
 
-// A single-line entry box, named and placed; a tip becomes its tooltip and its accessible
-// description.
+// A single-line entry box, named and placed, that a screen reader reads whole (ExposeBox); a
+// tip becomes its tooltip and its accessible description.
 [[nodiscard]] QLineEdit* MakeBox(QWidget* parent, const QString& name, const QRect& place,
                                  const QString& tip = {});
 

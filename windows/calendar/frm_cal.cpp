@@ -3,9 +3,14 @@
 
 #include <QCalendarWidget>
 #include <QDate>
+#include <QKeyEvent>
+#include <QTableView>
 #include <QTextCharFormat>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
+#include "platform/accessibility.h"
 #include "platform/contrast.h"
 #include "platform/program_images.h"
 #include "platform/twips.h"
@@ -15,6 +20,8 @@ using namespace Qt::Literals::StringLiterals;
 namespace windows {
 
 FrmCal::FrmCal(QWidget* parent) : QWidget(parent) {
+    // An application window (a frame) for assistive technology, not a plain panel.
+    platform::SetAccessibleRole(this, QAccessible::Window);
     setObjectName(u"FrmCal"_s);
     setWindowTitle(tr("Calender"));
     setWindowIcon(platform::ProgramIcon());
@@ -28,9 +35,41 @@ void FrmCal::BuildControls() {
     Calendar1 = new QCalendarWidget(this);
     Calendar1->setObjectName(u"Calendar1"_s);
     Calendar1->setGridVisible(true);
+    // No week numbers: a column of them stands between the days, also for the keyboard and
+    // for a screen reader that reads the grid.
+    Calendar1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    platform::ExposeCalendar(Calendar1);
+    BuildKeyboard();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Calendar1);
+}
+
+// The keyboard reaches all of the calendar: the arrows move through the days, Tab leaves the
+// grid for the buttons to the previous and the next month and comes back to it.
+void FrmCal::BuildKeyboard() {
+    auto* grid = Calendar1->findChild<QTableView*>();
+    grid->setTabKeyNavigation(false);
+    QWidget* previous = grid;
+    for (const auto& [name, caption] : {std::pair{u"qt_calendar_prevmonth"_s, u"Previous month"_s},
+                                        std::pair{u"qt_calendar_nextmonth"_s, u"Next month"_s}}) {
+        auto* button = Calendar1->findChild<QToolButton*>(name);
+        if (button == nullptr) continue;
+        button->setAccessibleName(caption);
+        button->setFocusPolicy(Qt::TabFocus);
+        setTabOrder(previous, button);
+        previous = button;
+    }
+    grid->setFocus();
+}
+
+void FrmCal::keyPressEvent(QKeyEvent* event) {
+    // Escape closes the window, as it does a dialog; its other keys are the calendar's.
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void FrmCal::Form_Load() {

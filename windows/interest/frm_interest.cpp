@@ -11,6 +11,7 @@
 
 #include "ledger/interest.h"
 #include "ledger/number_to_text.h"
+#include "platform/accessibility.h"
 #include "platform/errors.h"
 #include "platform/qt_text.h"
 #include "platform/services.h"
@@ -61,6 +62,8 @@ QPushButton* MakeButton(QWidget* window, const QString& name, const QString& cap
 
 frmInterest::frmInterest(platform::Services& services, QWidget* parent)
     : QWidget(parent, Qt::Window), services_(services) {
+    // An application window (a frame) for assistive technology, not a plain panel.
+    platform::SetAccessibleRole(this, QAccessible::Window);
     setObjectName(u"frmInterest"_s);
     setWindowTitle(tr("Interest Calculation"));
     setAttribute(Qt::WA_DeleteOnClose);

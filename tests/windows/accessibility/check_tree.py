@@ -107,16 +107,20 @@ if balance is not None:
               if r.getRelationType() == pyatspi.RELATION_LABELLED_BY]
     check(labels == ["Balance"], f"balance labelled by {labels}")
 
-# The date line reads as one text with the whole date, and nothing else of it shows.
+# The date line reads as one text with the whole date: exactly one showing label holds any
+# part of it, and it holds the whole date.
 today = datetime.date.today()
 date = f"{today:%B} {today.day}, {today.year}"
 shown_labels = [c.name for c in controls if c.getRole() == pyatspi.ROLE_LABEL and showing(c)]
-check(shown_labels.count(date) == 1, f"the date line {date!r} in {shown_labels}")
-for part in (",", str(today.day), str(today.year)):
-    check(part not in shown_labels, f"the date part {part!r} reads on its own")
+parts = (f"{today:%B}", ",", str(today.day), str(today.year))
+date_labels = [name for name in shown_labels if any(part in name for part in parts)]
+check(date_labels == [date], f"the date line {date!r} reads as {date_labels}")
 
-# Show Time and Show Date can carry a check mark, and say whether they do.
-view = [c for c in controls if c.getRole() == pyatspi.ROLE_CHECK_BOX]
+# Show Time and Show Date are menu items (a screen reader passes over any other role in a menu)
+# that say whether they carry their check mark. (That they can carry one Qt 6.4's bridge does
+# not pass on; the window's own test reads it from Qt.)
+view = [c for c in controls
+        if c.getRole() == pyatspi.ROLE_MENU_ITEM and c.name in ("Show Time", "Show Date")]
 entries = {c.name: c.getState().contains(pyatspi.STATE_CHECKED) for c in view}
 check(entries == {"Show Time": False, "Show Date": True}, f"checkable entries {entries}")
 
@@ -166,14 +170,33 @@ for button, after in (("Add", "$15.84"), ("Subtract", "$12.34")):
     check(pump(60, lambda: bool(announced)), f"{button}: nothing announced")
     check(announced[:1] == [f"Balance {after}"], f"{button}: announced {announced}")
 
-# The coin tally window is an application window too, its boxes named as their labels.
+# The coin tally window is an application window too, its boxes named as their labels, and
+# read-only: they say so, and not that they can be edited.
 press(buttons["Click here to show Vizi Rida"])
 tally = find_window("ViziRida")
 if check(tally is not None, "no coin tally window on the bus"):
     check(tally.getRoleName() == "frame", f"tally window role {tally.getRoleName()}")
-    names = [c.name for c in descendants(tally) if c.getRole() == pyatspi.ROLE_TEXT]
+    boxes = [c for c in descendants(tally) if c.getRole() == pyatspi.ROLE_TEXT]
+    names = [c.name for c in boxes]
     check(sorted(names) == sorted(["Dollars", "Half-Dollars", "Quarters", "Dimes", "Nickels"]),
           f"tally box names {names}")
+    for box in boxes:
+        states = box.getState()
+        check(states.contains(pyatspi.STATE_READ_ONLY)
+              and not states.contains(pyatspi.STATE_EDITABLE),
+              f"tally box {box.name}: read-only {states.contains(pyatspi.STATE_READ_ONLY)}, "
+              f"editable {states.contains(pyatspi.STATE_EDITABLE)}")
+
+# The interest calculator and the calendar are application windows (frames) as well.
+for opener, caption in ((buttons["Interest Calculator"], "Interest Calculation"),
+                        (next((c for c in controls if c.name == "Calender"
+                               and c.getRole() == pyatspi.ROLE_MENU_ITEM), None), "Calender")):
+    if not check(opener is not None, f"nothing opens {caption}"):
+        continue
+    press(opener)
+    window = find_window(caption)
+    if check(window is not None, f"no {caption} window on the bus"):
+        check(window.getRoleName() == "frame", f"{caption} window role {window.getRoleName()}")
 
 def check_history_pixels(window, chart, table, grab):
     """The window as the X server shows it: the balance line crosses most of the chart's width

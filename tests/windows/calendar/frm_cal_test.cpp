@@ -4,11 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
+#include <QAccessible>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QDate>
 #include <QImage>
+#include <QLocale>
+#include <QPointer>
 #include <QTableView>
 #include <QTest>
+#include <QTextCharFormat>
+#include <QToolButton>
 #include <memory>
 
 namespace windows {
@@ -68,6 +74,84 @@ TEST(FrmCal, MarksTodayAndKeepsTheMarkWhenAnotherDayIsSelected) {
         if (day == today.day()) continue;
         SCOPED_TRACE(day);
         EXPECT_EQ(PixelsOf(picture, view->visualRect(CellOf(*view, day)), FrmCal::kTodayCell), 0);
+    }
+}
+
+// Today's digits are drawn bold: the same cell drawn in the regular weight has less ink.
+TEST(FrmCal, DrawsTodayInBold) {
+    const QDate today = QDate::currentDate();
+    auto window = std::make_unique<FrmCal>();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    auto* calendar = window->findChild<QCalendarWidget*>();
+    auto* view = calendar->findChild<QTableView*>();
+    calendar->setSelectedDate(today.addDays(today.day() <= 15 ? 7 : -7));
+    const QRect cell = view->visualRect(CellOf(*view, today.day()));
+    ASSERT_TRUE(cell.isValid());
+    const QTextCharFormat mark = calendar->dateTextFormat(today);
+    auto ink = [&] {
+        return PixelsOf(view->viewport()->grab().toImage(), cell, mark.foreground().color());
+    };
+    const int bold = ink();
+    QTextCharFormat regular = mark;
+    regular.setFontWeight(QFont::Normal);
+    calendar->setDateTextFormat(today, regular);
+    const int plain = ink();
+    EXPECT_GT(plain, 0);
+    EXPECT_GT(bold, plain + plain / 5) << "bold " << bold << ", regular " << plain;
+}
+
+// The keyboard reaches the whole calendar: no week numbers in the grid, Tab leaves the grid for
+// the named month buttons and comes back, and Escape closes the window.
+TEST(FrmCal, TabLeavesTheGridForTheMonthButtonsAndEscapeCloses) {
+    auto window = std::make_unique<FrmCal>();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto* calendar = window->findChild<QCalendarWidget*>();
+    auto* view = calendar->findChild<QTableView*>();
+    EXPECT_EQ(calendar->verticalHeaderFormat(), QCalendarWidget::NoVerticalHeader);
+    ASSERT_TRUE(view->hasFocus());
+    const char16_t* const buttons[][2] = {{u"qt_calendar_prevmonth", u"Previous month"},
+                                          {u"qt_calendar_nextmonth", u"Next month"}};
+    for (const auto& [name, caption] : buttons) {
+        SCOPED_TRACE(QString::fromUtf16(caption).toStdString());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        auto* button = calendar->findChild<QToolButton*>(QString::fromUtf16(name));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), button);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name),
+                  QString::fromUtf16(caption));
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(view->hasFocus());
+
+    QPointer<FrmCal> watched(window.release());
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watched.isNull(); }));
+}
+
+// The day that has the focus reads as its whole date, also after the selection has moved into
+// the next month, and the grid by the month it shows.
+TEST(FrmCal, DaysReadAsWholeDates) {
+    auto window = std::make_unique<FrmCal>();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto* calendar = window->findChild<QCalendarWidget*>();
+    auto* view = calendar->findChild<QTableView*>();
+    calendar->setSelectedDate(QDate(2026, 12, 26));
+    const QLocale language = calendar->locale();
+    for (const QDate& date : {QDate(2026, 12, 27), QDate(2027, 1, 3)}) {
+        SCOPED_TRACE(date.toString().toStdString());
+        QTest::keyClick(view, date.month() == 12 ? Qt::Key_Right : Qt::Key_Down);
+        QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(view);
+        const QModelIndex current = view->currentIndex();
+        const int columns = view->model()->columnCount() + 1;  // Qt counts a header column
+        QAccessibleInterface* day =
+            grid->child((current.row() + 1) * columns + current.column() + 1);
+        ASSERT_NE(day, nullptr);
+        EXPECT_EQ(day->text(QAccessible::Name), language.toString(date, QLocale::LongFormat));
+        EXPECT_TRUE(day->state().focused);
+        EXPECT_EQ(grid->text(QAccessible::Name), language.toString(date, u"MMMM yyyy"));
     }
 }
 

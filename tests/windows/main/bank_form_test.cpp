@@ -567,6 +567,45 @@ TEST_F(BankFormTest, ControlsHaveMeaningfulAccessibleNames) {
     }
 }
 
+// Show Time and Show Date are menu items of their menu (the role that gives them a place among
+// its children), can carry a check mark and tell whether they do; choosing one flips it.
+TEST_F(BankFormTest, ShowTimeAndShowDateAreCheckableMenuItems) {
+    Open();
+    for (const auto& [entry, checked] :
+         {std::pair{u"mnuTime", false}, std::pair{u"mnuDate", true}}) {
+        SCOPED_TRACE(QString::fromUtf16(entry).toStdString());
+        QAccessibleInterface* item = QAccessible::queryAccessibleInterface(Action(entry));
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->role(), QAccessible::MenuItem);
+        EXPECT_TRUE(item->state().checkable);
+        EXPECT_EQ(item->state().checked, checked);
+        QAccessibleInterface* menu = item->parent();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->indexOfChild(item),
+                  Find<QMenu>(u"mnuView")->actions().indexOf(Action(entry)));
+        item->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        EXPECT_EQ(item->state().checked, !checked);
+    }
+}
+
+// A screen reader reads a box's text run by run: the whole text is one run, wherever it asks.
+TEST_F(BankFormTest, EntryBoxTextIsOneAttributeRun) {
+    Open();
+    QTest::keyClicks(Box(u"TextDol"), u"2.5"_s);
+    QAccessibleTextInterface* text =
+        QAccessible::queryAccessibleInterface(Box(u"TextDol"))->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(0, text->characterCount()), u"2.5"_s);
+    for (int offset = 0; offset < 3; ++offset) {
+        SCOPED_TRACE(offset);
+        int start = -1;
+        int end = -1;
+        (void)text->attributes(offset, &start, &end);
+        EXPECT_EQ(start, 0);
+        EXPECT_EQ(end, 3);
+    }
+}
+
 TEST_F(BankFormTest, FailingBalanceLoadThrowsOutOfTheConstructor) {
     ledger_.Write("Bank.dat", "");
     EXPECT_THROW(windows::BankForm{services_}, ledger::LedgerError);
