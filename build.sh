@@ -49,6 +49,9 @@ test_packages=(
     python3-pyatspi
     dbus
     qt6-translations-l10n  # Qt's own catalogues, which the program loads for the user's language
+    # the screen-reader test: Orca speaking through the speech server's espeak-ng voice (under
+    # the window manager above: Orca follows the active window), and the tools it waits with
+    orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng libglib2.0-bin procps
     # the C library's own regional settings, so that a test under German settings really has
     # a comma locale in the process
     locales-all
