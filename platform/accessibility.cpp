@@ -38,9 +38,10 @@ public:
 };
 
 // A checkable menu entry. Qt's own menu entry reports its check mark but not that it can carry
-// one, and its AT-SPI bridge knows no check menu item. This one is a menu item that says both.
-// It must stay a menu item: Qt's menu gives only its menu items and separators a place among
-// its children, and a screen reader passes over an entry that has none.
+// one, and its AT-SPI bridge knows no check menu item. This one is a menu item that says both
+// (Qt 6.4's bridge passes the check mark on to screen readers, not that it can carry one). It
+// must stay a menu item: Qt's menu gives only its menu items and separators a place among its
+// children, and a screen reader passes over an entry that has none.
 class CheckableEntry final : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
     explicit CheckableEntry(QAction* action) : action_(action) {}

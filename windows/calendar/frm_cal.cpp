@@ -35,9 +35,8 @@ void FrmCal::BuildControls() {
     Calendar1 = new QCalendarWidget(this);
     Calendar1->setObjectName(u"Calendar1"_s);
     Calendar1->setGridVisible(true);
-    // No week numbers: a column of them stands between the days, also for the keyboard and
-    // for a screen reader that reads the grid.
-    Calendar1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    // A screen reader reads each day as its date (the week numbers beside the days, which the
+    // arrows never reach, are not read with them).
     platform::ExposeCalendar(Calendar1);
     BuildKeyboard();
     auto* layout = new QVBoxLayout(this);

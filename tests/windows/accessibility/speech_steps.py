@@ -138,6 +138,7 @@ def steps(today):
         ("Ctrl+S withdraws", lambda: chord("ctrl", "s"), ["notification Balance $12.34."]),
         ("Alt+V opens the View menu", lambda: chord("alt", "v"), ["Calender."]),
         ("Down to Interest Calculator", lambda: key("Down"), ["Interest Calculator."]),
+        ("Down to History", lambda: key("Down"), ["History."]),
         ("Down to Show Time", lambda: key("Down"), ["Show Time."]),
         ("Down to Show Date", lambda: key("Down"), ["Show Date checked."]),
         ("Escape twice leaves the menu", lambda: (key("Escape"), time.sleep(0.3), key("Escape")),

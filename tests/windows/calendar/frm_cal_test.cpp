@@ -101,15 +101,14 @@ TEST(FrmCal, DrawsTodayInBold) {
     EXPECT_GT(bold, plain + plain / 5) << "bold " << bold << ", regular " << plain;
 }
 
-// The keyboard reaches the whole calendar: no week numbers in the grid, Tab leaves the grid for
-// the named month buttons and comes back, and Escape closes the window.
+// The keyboard reaches the whole calendar: Tab leaves the grid for the named month buttons and
+// comes back, and Escape closes the window.
 TEST(FrmCal, TabLeavesTheGridForTheMonthButtonsAndEscapeCloses) {
     auto window = std::make_unique<FrmCal>();
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     auto* calendar = window->findChild<QCalendarWidget*>();
     auto* view = calendar->findChild<QTableView*>();
-    EXPECT_EQ(calendar->verticalHeaderFormat(), QCalendarWidget::NoVerticalHeader);
     ASSERT_TRUE(view->hasFocus());
     const char16_t* const buttons[][2] = {{u"qt_calendar_prevmonth", u"Previous month"},
                                           {u"qt_calendar_nextmonth", u"Next month"}};
