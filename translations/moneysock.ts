@@ -371,6 +371,14 @@
         <source>Calender</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Previous month</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next month</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>windows::HistoryWindow</name>

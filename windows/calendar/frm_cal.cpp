@@ -50,8 +50,8 @@ void FrmCal::BuildKeyboard() {
     auto* grid = Calendar1->findChild<QTableView*>();
     grid->setTabKeyNavigation(false);
     QWidget* previous = grid;
-    for (const auto& [name, caption] : {std::pair{u"qt_calendar_prevmonth"_s, u"Previous month"_s},
-                                        std::pair{u"qt_calendar_nextmonth"_s, u"Next month"_s}}) {
+    for (const auto& [name, caption] : {std::pair{u"qt_calendar_prevmonth"_s, tr("Previous month")},
+                                        std::pair{u"qt_calendar_nextmonth"_s, tr("Next month")}}) {
         auto* button = Calendar1->findChild<QToolButton*>(name);
         if (button == nullptr) continue;
         button->setAccessibleName(caption);
