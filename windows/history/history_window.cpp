@@ -16,6 +16,7 @@
 #include <QShortcut>
 #include <QTableView>
 #include <QTime>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
@@ -51,6 +52,24 @@ QString WidestCell(int column) {
                                       QLocale::ShortFormat);
 }
 
+// The bookings' table. When the focus comes into it, it tells assistive technology of its
+// current cell as well, so that a screen reader reads the row the user is on, also on the
+// window's first focus; by itself the view tells only of the table.
+class BookingsTable final : public QTableView {
+public:
+    using QTableView::QTableView;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override {
+        QTableView::focusInEvent(event);
+        // After the event loop has told of the table's own focus, which follows this event.
+        QTimer::singleShot(0, this, [this] {
+            const QModelIndex current = currentIndex();
+            if (hasFocus() && current.isValid()) currentChanged(current, current);
+        });
+    }
+};
+
 }  // namespace
 
 HistoryWindow::HistoryWindow(platform::Services& services, QWidget* parent)
@@ -84,7 +103,7 @@ void HistoryWindow::BuildControls() {
     layout->addWidget(Problem);
 
     model_ = new HistoryModel(this);
-    Table = new QTableView(this);
+    Table = new BookingsTable(this);
     Table->setObjectName(u"Table"_s);
     Table->setAccessibleName(tr("Bookings"));
     Table->setModel(model_);

@@ -240,6 +240,15 @@ def check_history_pixels(window, chart, table, grab):
 # as its text under its header, the newest booking first, and the chart in words.
 history_entry = only((c for c in controls if c.getRole() == pyatspi.ROLE_MENU_ITEM
                       and c.name == "History"), "the History menu entry")
+focused = []
+
+
+def on_focus(event):
+    if event.detail1 == 1 and event.source is not None:
+        focused.append((event.source.getRole(), event.source.name))
+
+
+pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
 if history_entry is not None:
     press(history_entry)
 history = find_window("History")
@@ -257,10 +266,11 @@ if check(history is not None, "no History window on the bus"):
         newest = [grid.getAccessibleAt(0, i).name for i in range(grid.nColumns)]
         check(newest == ["12/25/26 2:03 PM", "Withdrawal", "-3", "0", "-5", "0", "-2.5",
                          "-$4.35", "$15.65"], f"newest row {newest}")
-        check(pump(10, lambda: any(
-                  c.getState().contains(pyatspi.STATE_FOCUSED)
-                  for c in [table] + [grid.getAccessibleAt(0, i) for i in range(grid.nColumns)])),
-              "the focus is not in the table")
+        # The focus comes to the table and then to its current cell, the newest booking's
+        # first: a screen reader reads the row of the last one it is told of.
+        newest_first = (pyatspi.ROLE_TABLE_CELL, "12/25/26 2:03 PM")
+        check(pump(10, lambda: focused[-1:] == [newest_first]),
+              f"the focus did not end on the newest booking: {focused}")
     chart = only((c for c in parts if c.getRole() == pyatspi.ROLE_CHART), "the chart")
     if chart is not None:
         check(chart.name == "Balance over time", f"chart name {chart.name!r}")
