@@ -2,11 +2,16 @@
 // Times deposits from outside, as the user makes them: from the synthetic key press of Ctrl+A
 // on the program's window to the return of the last sync that the deposit makes durable.
 //
-//   moneysock_deposit_probe SYNC_CLOCK DEPOSITS PROGRAM [ARGUMENTS...]
-//     starts PROGRAM with SYNC_CLOCK (the sync_clock library) preloaded, types "1" into the
-//     window's focused box, books one deposit to learn how many syncs a deposit makes, then
-//     DEPOSITS more, and prints for each "deposit_us=T key_realtime_ns=R" (R: the key press
-//     on the wall clock, to find the deposit in a system call trace). Ends the program.
+//   moneysock_deposit_probe SYNC_CLOCK LEDGER DEPOSITS PROGRAM [ARGUMENTS...]
+//     starts PROGRAM with SYNC_CLOCK (the sync_clock library) preloaded, reporting its calls on
+//     the ledger directory LEDGER, types "1" into the window's focused box, books one deposit
+//     to learn how many syncs a deposit makes, then DEPOSITS more, and prints for each
+//       deposit_us=T key_us=K checks_us=C commit_us=M key_realtime_ns=R
+//     T the whole, split into K (the key press to the first look at a ledger file: the X server,
+//     Qt's event loop, the shortcut, the handler up to the ledger), C (from there to the first
+//     temporary of the commit: what the deposit reads and checks), M (the commit from its first
+//     temporary to its last sync); R the key press on the wall clock, to find the deposit in a
+//     system call trace. Ends the program.
 //
 // The display is $DISPLAY, a server of the benchmark's own with no window manager: the
 // program's main window is the one top-level window that gets mapped, and the keyboard focus
@@ -25,15 +30,18 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "bench/sync_clock.h"
 
 namespace {
 
 constexpr int kTimeoutMs = 30'000;
-// A deposit's syncs follow each other within milliseconds; this long without one means it
-// has made all of them.
-constexpr int kQuietMs = 400;
+// A deposit's calls follow each other within milliseconds; this long after its key press it
+// has made all of them, and the next one starts from a quiet program.
+constexpr int kQuietMs = 300;
 
 std::int64_t Now(clockid_t clock) {
     timespec now{};
@@ -50,14 +58,30 @@ int IgnoreError(Display*, XErrorEvent*) {
     return 0;
 }
 
-// The next sync's time from the program, or -1 when none comes within `waitMs`.
-std::int64_t NextSync(int clockFd, int waitMs) {
+// The program's next reported call, or none when none comes within `waitMs`.
+std::optional<SyncClockEvent> NextEvent(int clockFd, int waitMs) {
     pollfd ready{clockFd, POLLIN, 0};
-    if (::poll(&ready, 1, waitMs) <= 0) return -1;
-    std::int64_t ns = 0;
-    if (::read(clockFd, &ns, sizeof ns) != sizeof ns) Fail("the program ended");
-    return ns;
+    if (::poll(&ready, 1, waitMs) <= 0) return std::nullopt;
+    SyncClockEvent event{};
+    if (::read(clockFd, &event, sizeof event) != sizeof event) Fail("the program ended");
+    return event;
 }
+
+// The moments of one deposit's calls that split its time.
+struct Booking {
+    std::int64_t firstLook = 0, firstCreate = 0, lastSync = 0;
+    int syncs = 0;
+
+    void Take(const SyncClockEvent& event) {
+        const auto kind = static_cast<SyncClockKind>(event.kind);
+        if (firstLook == 0) firstLook = event.ns;
+        if (kind == SyncClockKind::Create && firstCreate == 0) firstCreate = event.ns;
+        if (kind == SyncClockKind::Sync) {
+            lastSync = event.ns;
+            ++syncs;
+        }
+    }
+};
 
 void Press(Display* display, KeySym key, bool down) {
     XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), down ? True : False, CurrentTime);
@@ -90,16 +114,18 @@ Window AwaitMainWindow(Display* display, pid_t child) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 4) {
+    if (argc < 5) {
         std::fprintf(stderr,
-                     "usage: moneysock_deposit_probe SYNC_CLOCK DEPOSITS PROGRAM [ARGUMENTS...]\n");
+                     "usage: moneysock_deposit_probe SYNC_CLOCK LEDGER DEPOSITS PROGRAM "
+                     "[ARGUMENTS...]\n");
         return 2;
     }
-    const int deposits = std::atoi(argv[2]);
+    const int deposits = std::atoi(argv[3]);
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) Fail("cannot open the display");
-    int event = 0, error = 0, major = 0, minor = 0;
-    if (!XTestQueryExtension(display, &event, &error, &major, &minor)) Fail("no XTEST extension");
+    int xtestEvent = 0, xtestError = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(display, &xtestEvent, &xtestError, &major, &minor))
+        Fail("no XTEST extension");
     XSetErrorHandler(IgnoreError);
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
     XSync(display, False);
@@ -113,10 +139,11 @@ int main(int argc, char** argv) {
         const int reportFd = ::dup(clock[1]);  // without O_CLOEXEC, so the program keeps it
         ::setenv("MONEYSOCK_SYNC_CLOCK_FD", std::to_string(reportFd).c_str(), 1);
         ::setenv("LD_PRELOAD", argv[1], 1);
+        ::setenv("MONEYSOCK_SYNC_CLOCK_DIR", argv[2], 1);
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, STDOUT_FILENO);
         ::dup2(null, STDERR_FILENO);
-        execvp(argv[3], argv + 3);
+        execvp(argv[4], argv + 4);
         ::_exit(127);
     }
     ::close(clock[1]);
@@ -144,25 +171,32 @@ int main(int argc, char** argv) {
         return std::pair{pressed, realtime};
     };
 
+    // The reports wait in the pipe while the deposit runs: reading them as they come would wake
+    // this process on each of the program's calls and slow the program down with it.
+    const auto collect = [&] {
+        Booking booking;
+        ::usleep(kQuietMs * 1000);
+        while (const auto event = NextEvent(clock[0], 0)) booking.Take(*event);
+        return booking;
+    };
+
     // The first deposit tells how many syncs one makes.
     deposit();
-    int syncsPerDeposit = 0;
-    if (NextSync(clock[0], kTimeoutMs) < 0) Fail("the first deposit made no sync");
-    for (++syncsPerDeposit; NextSync(clock[0], kQuietMs) >= 0; ++syncsPerDeposit) {
-    }
-    std::printf("syncs_per_deposit=%d\n", syncsPerDeposit);
+    const Booking first = collect();
+    if (first.syncs == 0) Fail("the first deposit made no sync");
+    std::printf("syncs_per_deposit=%d\n", first.syncs);
 
     for (int i = 0; i < deposits; ++i) {
-        ::usleep(100'000);
         const auto [pressed, realtime] = deposit();
-        std::int64_t last = 0;
-        for (int s = 0; s < syncsPerDeposit; ++s) {
-            last = NextSync(clock[0], kTimeoutMs);
-            if (last < 0) Fail("a deposit made fewer syncs than the first");
-        }
-        if (NextSync(clock[0], kQuietMs) >= 0) Fail("a deposit made more syncs than the first");
-        std::printf("deposit_us=%.1f key_realtime_ns=%lld\n", (last - pressed) / 1e3,
-                    static_cast<long long>(realtime));
+        const Booking booking = collect();
+        if (booking.syncs != first.syncs) Fail("a deposit made another number of syncs");
+        const auto us = [](std::int64_t from, std::int64_t to) { return (to - from) / 1e3; };
+        std::printf(
+            "deposit_us=%.1f key_us=%.1f checks_us=%.1f commit_us=%.1f "
+            "key_realtime_ns=%lld\n",
+            us(pressed, booking.lastSync), us(pressed, booking.firstLook),
+            us(booking.firstLook, booking.firstCreate), us(booking.firstCreate, booking.lastSync),
+            static_cast<long long>(realtime));
         std::fflush(stdout);
     }
 

@@ -1,22 +1,29 @@
 // SPDX-License-Identifier: MIT
-// Loaded into a program with LD_PRELOAD, reports the moment each of its fsync and fdatasync
-// calls returns: the CLOCK_MONOTONIC time in nanoseconds, 8 bytes, written to the file
-// descriptor named by MONEYSOCK_SYNC_CLOCK_FD. The program is otherwise unchanged; the report
-// costs one write of 8 bytes to a pipe per sync, after the sync has returned.
+// Loaded into a program with LD_PRELOAD, reports the moments of its calls that touch the
+// ledger: each as 16 bytes (the CLOCK_MONOTONIC time in nanoseconds, then the kind, see
+// sync_clock.h), written to the file descriptor named by MONEYSOCK_SYNC_CLOCK_FD. A sync is
+// reported when it returns, any other call when it begins; the calls that name a path only for
+// paths inside MONEYSOCK_SYNC_CLOCK_DIR. The program is otherwise unchanged: a report costs one
+// write of 16 bytes to a pipe, a booking about eight of them.
 //
-// It lets a benchmark time a booking from outside, up to the sync that makes it durable,
-// without tracing every system call (which would slow each one down many times over).
+// It lets a benchmark time a booking from outside and split it (the way from the key to the
+// first look at a ledger file, the checks before the first temporary, the commit up to its last
+// sync) without tracing every system call, which would slow each one down many times over.
+#include "bench/sync_clock.h"
+
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
-
-using SyncCall = int (*)(int);
 
 int ReportFd() {
     static const int fd = [] {
@@ -26,31 +33,98 @@ int ReportFd() {
     return fd;
 }
 
-int Reported(SyncCall call, int fd) {
-    const int result = call(fd);
+bool InLedger(const char* path) {
+    static const char* directory = std::getenv("MONEYSOCK_SYNC_CLOCK_DIR");
+    return path != nullptr && directory != nullptr &&
+           std::strncmp(path, directory, std::strlen(directory)) == 0;
+}
+
+// Every sync is reported; of the looks and creations only the first of a booking, the first
+// after a pause of kPauseNs without a report, so that the reports add a handful of writes to a
+// booking instead of doubling its calls.
+constexpr std::int64_t kPauseNs = 50'000'000;
+
+void Report(SyncClockKind kind) {
+    static std::int64_t lastReport = 0;
+    static bool createdSincePause = false;
     const int error = errno;
     timespec now{};
     ::clock_gettime(CLOCK_MONOTONIC, &now);
     const std::int64_t ns = std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
-    if (ReportFd() >= 0 && ::write(ReportFd(), &ns, sizeof ns) < 0) {
-        // A reader that went away stops the reports, not the program.
+    const bool paused = ns - lastReport > kPauseNs;
+    if (paused) createdSincePause = false;
+    bool report = kind == SyncClockKind::Sync || paused;
+    if (kind == SyncClockKind::Create && !createdSincePause) {
+        createdSincePause = true;
+        report = true;
+    }
+    if (report) {
+        lastReport = ns;
+        const SyncClockEvent event{ns, static_cast<std::int32_t>(kind), 0};
+        if (ReportFd() >= 0 && ::write(ReportFd(), &event, sizeof event) < 0) {
+            // A reader that went away stops the reports, not the program.
+        }
     }
     errno = error;
-    return result;
 }
 
-SyncCall Next(const char* name) {
-    return reinterpret_cast<SyncCall>(::dlsym(RTLD_NEXT, name));
+template <class Call>
+Call Next(const char* name) {
+    return reinterpret_cast<Call>(::dlsym(RTLD_NEXT, name));
 }
 
 }  // namespace
 
 extern "C" int fsync(int fd) {
-    static const SyncCall next = Next("fsync");
-    return Reported(next, fd);
+    static const auto next = Next<int (*)(int)>("fsync");
+    const int result = next(fd);
+    Report(SyncClockKind::Sync);
+    return result;
 }
 
 extern "C" int fdatasync(int fd) {
-    static const SyncCall next = Next("fdatasync");
-    return Reported(next, fd);
+    static const auto next = Next<int (*)(int)>("fdatasync");
+    const int result = next(fd);
+    Report(SyncClockKind::Sync);
+    return result;
+}
+
+extern "C" int open(const char* path, int flags, ...) {
+    static const auto next = Next<int (*)(const char*, int, ...)>("open");
+    va_list rest;
+    va_start(rest, flags);
+    const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(rest, mode_t) : 0;
+    va_end(rest);
+    if (InLedger(path))
+        Report((flags & O_CREAT) != 0 ? SyncClockKind::Create : SyncClockKind::Look);
+    return next(path, flags, mode);
+}
+
+extern "C" int openat(int directory, const char* path, int flags, ...) {
+    static const auto next = Next<int (*)(int, const char*, int, ...)>("openat");
+    va_list rest;
+    va_start(rest, flags);
+    const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(rest, mode_t) : 0;
+    va_end(rest);
+    if (InLedger(path))
+        Report((flags & O_CREAT) != 0 ? SyncClockKind::Create : SyncClockKind::Look);
+    return next(directory, path, flags, mode);
+}
+
+extern "C" int lstat(const char* path, struct stat* status) {
+    static const auto next = Next<int (*)(const char*, struct stat*)>("lstat");
+    if (InLedger(path)) Report(SyncClockKind::Look);
+    return next(path, status);
+}
+
+extern "C" int stat(const char* path, struct stat* status) {
+    static const auto next = Next<int (*)(const char*, struct stat*)>("stat");
+    if (InLedger(path)) Report(SyncClockKind::Look);
+    return next(path, status);
+}
+
+extern "C" int access(const char* path, int mode) {
+    static const auto next = Next<int (*)(const char*, int)>("access");
+    if (InLedger(path)) Report(SyncClockKind::Look);
+    return next(path, mode);
 }
