@@ -4,13 +4,14 @@
 # palette and under a dark desktop theme (GTK's Adwaita dark through Qt's GTK platform theme),
 # each at scale 1 and 2, every one on a private Xvfb with a sample ledger in a scratch
 # directory. The menu is a window of its own, so a picture is the screen cut to the main
-# window's rectangle (ImageMagick).
+# window's rectangle (ImageMagick). Then the History window, opened from the View menu on a
+# sample history, under both palettes.
 #
 #   packaging/screenshot.sh BUILD_DIR OUT_DIR
 #   e.g. from the source tree: packaging/screenshot.sh build/release docs
 #
-# writes OUT_DIR/main-window.png, main-window-2x.png, main-window-dark.png and
-# main-window-dark-2x.png. BUILD_DIR is a build with the tests (they build the screen grabber);
+# writes OUT_DIR/main-window.png, main-window-2x.png, main-window-dark.png,
+# main-window-dark-2x.png, history-window.png and history-window-dark.png. BUILD_DIR is a build with the tests (they build the screen grabber);
 # both paths may be relative to the current directory.
 set -euo pipefail
 
@@ -82,3 +83,51 @@ shot main-window 1
 shot main-window-2x 2
 shot main-window-dark 1 "${dark[@]}"
 shot main-window-dark-2x 2 "${dark[@]}"
+
+# The History window on a month of bookings, opened as a user does: Alt+V, then H.
+{
+    printf '%s\r\n' 'Time,Operation,Dollars,Half-Dollars,Quarters,Dimes,Nickels,Amount,Balance' \
+        '2026-12-01T09:00:00+01:00,Opening,0,0,0,0,0,0,0' \
+        '2026-12-03T18:12:40+01:00,Deposit,2,1,4,3,2,3.9,3.9' \
+        '2026-12-07T08:45:02+01:00,Deposit,5,0,8,10,4,8.2,12.1' \
+        '2026-12-11T19:30:15+01:00,Deposit,3,2,6,5,0,6,18.1' \
+        '2026-12-14T12:02:51+01:00,Withdrawal,-4,0,-2,0,0,-4.5,13.6' \
+        '2026-12-18T17:20:09+01:00,Deposit,6,1,4,7,6,8.5,22.1' \
+        '2026-12-20T10:00:00+01:00,Deposit,1,0,8,2,1,3.25,25.35' \
+        '2026-12-23T16:41:33+01:00,Withdrawal,-10,0,0,0,0,-10,15.35' \
+        '2026-12-25T14:03:07+01:00,Deposit,4,2,12,10,9,9.45,24.8'
+} >"$work/ledger/History.csv"
+
+history_shot() {
+    local name=$1
+    shift
+    env "$@" "$program" "$work/ledger" >/dev/null 2>&1 &
+    program_pid=$!
+    local main= window=
+    for _ in $(seq 200); do
+        main=$(xdotool search --onlyvisible --name '^Moneysock$' 2>/dev/null | head -n1) || true
+        [ -n "$main" ] && break
+        sleep 0.05
+    done
+    [ -n "$main" ] || { echo "the main window did not appear" >&2; exit 1; }
+    sleep 0.5
+    xdotool windowfocus --sync "$main" 2>/dev/null || true
+    xdotool keydown alt key v keyup alt
+    sleep 0.5
+    xdotool key h
+    for _ in $(seq 200); do
+        window=$(xdotool search --onlyvisible --name '^History$' 2>/dev/null | head -n1) || true
+        [ -n "$window" ] && break
+        sleep 0.05
+    done
+    [ -n "$window" ] || { echo "the History window did not appear" >&2; exit 1; }
+    sleep 1  # the chart module and the first frames
+    "$grab" "$out_dir/$name.png" "$window"
+    kill "$program_pid"
+    wait "$program_pid" 2>/dev/null || true
+    program_pid=
+    echo "saved $out_dir/$name.png"
+}
+
+history_shot history-window LC_ALL=en_US.UTF-8
+history_shot history-window-dark LC_ALL=en_US.UTF-8 "${dark[@]}"
