@@ -1,23 +1,28 @@
 // SPDX-License-Identifier: MIT
 // Every state a crash can leave, explored rather than sampled.
 //
-// A scenario (a deposit, a withdrawal after it, a first start) runs once on real files through
-// a recording FileSystem. From its record the explorer builds every directory that a crash
-// after each call may leave on disk, under two models of the file system:
+// A scenario (a deposit, a withdrawal after it, a first start, the same with both files behind
+// links into two other directories, a deposit after one the disk did not confirm) runs once
+// on real files through a recording FileSystem. From its record the explorer builds every
+// state of the files that a crash after each call may leave on disk, under two models of the
+// file system:
 //
 //   ordered  creations, renames and removals persist in the order they were made (ext4, XFS)
 //   weak     those not yet covered by a sync of their directory persist in any subset
 //
-// and in both, data written but not yet fsync'd may be there, lost, or zeros of its length.
-// Each state is written to a fresh directory, and the program's start runs on it: recovery,
-// the first-start check, both reads. Then both files must parse, hold a pair that some step of
-// the scenario left (never an older one than a step that had returned), and no temporary may
-// be left. The calls of that recovery are recorded in turn, and every state a second crash
-// inside it may leave is checked the same way.
+// and in both, data written but not yet fsync'd may be there whole, lost, cut at any byte (a
+// torn write), or cut at any byte with zeros up to its length (the size persisted, the data
+// not). Each state is written to a fresh directory, and the program's start runs on it:
+// recovery, the first-start check, both reads. Then both files must parse, hold a pair that
+// some step of the scenario left (never an older one than a step that had returned), and no
+// temporary may be left. The calls of that recovery are recorded in turn, and every state a
+// second crash inside it may leave is checked the same way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -26,8 +31,10 @@
 #include <string>
 #include <vector>
 
+#include "ledger/ledger_error.h"
 #include "ledger/ledger_store.h"
 #include "ledger/transactions.h"
+#include "tests/support/child_process.h"
 #include "tests/support/recording_file_system.h"
 #include "tests/support/temp_ledger.h"
 
@@ -39,8 +46,10 @@ using test_support::FileCall;
 using test_support::RecordingFileSystem;
 using test_support::TempLedger;
 
-// A directory's files: name -> bytes.
+// The regular files of a ledger directory and of those below it: path relative to it -> bytes.
 using Files = std::map<std::string, std::string>;
+// Its symbolic links, which no call changes: path relative to it -> target as written.
+using Links = std::map<std::string, std::string>;
 
 enum class Model { Ordered, Weak };
 
@@ -199,17 +208,18 @@ private:
         }
     }
 
-    // Each file whose data is not all on disk comes whole, cut to what is, or zero-filled.
+    // Each file whose data is not all on disk comes whole, or cut at any byte from what is on
+    // disk on, and then either ends there or runs on in zeros to its full length.
     void AddDataVariants(const std::map<std::string, std::size_t>& names, std::size_t callsMade,
                          CrashStates& states) const {
         std::vector<Files> variants(1);
         for (const auto& [name, id] : names) {
             const Inode& inode = inodes_[id];
             std::vector<std::string> contents = {inode.data};
-            if (inode.synced < inode.data.size()) {
-                const std::string kept = inode.data.substr(0, inode.synced);
+            for (std::size_t cut = inode.synced; cut < inode.data.size(); ++cut) {
+                const std::string kept = inode.data.substr(0, cut);
                 contents.push_back(kept);
-                contents.push_back(kept + std::string(inode.data.size() - inode.synced, '\0'));
+                contents.push_back(kept + std::string(inode.data.size() - cut, '\0'));
             }
             std::vector<Files> next;
             for (const Files& files : variants) {
@@ -237,11 +247,24 @@ private:
 
 Files ReadFiles(const TempLedger& dir) {
     Files files;
-    for (const auto& entry : fs::directory_iterator(dir.Directory())) {
-        const std::string name = entry.path().filename().string();
+    for (const auto& entry : fs::recursive_directory_iterator(dir.Directory())) {
+        if (entry.is_symlink() || entry.is_directory()) continue;
+        const std::string name = entry.path().lexically_relative(dir.Directory()).string();
         files[name] = dir.Read(name);
     }
     return files;
+}
+
+// Puts `files` and `links` into the empty `dir`, with the directories they lie in.
+void WriteFiles(const TempLedger& dir, const Files& files, const Links& links) {
+    for (const auto& [name, target] : links) {
+        fs::create_directories(dir.Path(name).parent_path() / fs::path(target).parent_path());
+        fs::create_symlink(target, dir.Path(name));
+    }
+    for (const auto& [name, bytes] : files) {
+        fs::create_directories(dir.Path(name).parent_path());
+        dir.Write(name, bytes);
+    }
 }
 
 std::string Escaped(std::string_view bytes) {
@@ -269,19 +292,25 @@ std::string Describe(const Files& files) {
     return text.empty() ? "no files" : text;
 }
 
-// One scenario: its starting files, the caption it starts from, and the steps that each end in
-// a returned success. Files left by an interrupted commit stand for the pair that their
-// recovery gives.
+using Step = std::function<void(const LedgerStore&, std::string& caption)>;
+
+// One scenario: its starting files and links, the caption it starts from, and the steps that
+// each end in a returned success or in Unconfirmed. Files left by an interrupted commit stand
+// for the pair that their recovery gives, and so do those that an unconfirmed step leaves.
 struct Scenario {
     const char* name;
     Files initial;
-    std::vector<std::function<void(const LedgerStore&, std::string& caption)>> steps;
+    std::vector<Step> steps;
     std::string caption = "$12.34";
     std::optional<Files> standsFor = std::nullopt;
+    Links links = {};
+    // Faults of the recording run, and the pair that a step which ends Unconfirmed stands for.
+    std::function<void(RecordingFileSystem&)> faults = {};
+    std::optional<Files> unconfirmedStandsFor = std::nullopt;
 };
 
 // The scenario as run: its calls, the pair of files after each step (the first before any),
-// and the number of calls made when each step had returned.
+// and the number of calls made when each step had returned (none for an unconfirmed one).
 struct Recorded {
     std::vector<FileCall> calls;
     std::vector<Files> pairs;
@@ -289,27 +318,28 @@ struct Recorded {
     fs::path root;
 };
 
-Files Pair(const Files& files) {
-    Files pair;
-    for (const char* name : {kBalanceFile, kTalliesFile}) {
-        if (const auto it = files.find(name); it != files.end()) pair.insert(*it);
-    }
-    return pair;
-}
+constexpr std::size_t kNeverReturned = static_cast<std::size_t>(-1);
 
 Recorded Record(const Scenario& scenario, const TempLedger& dir) {
-    for (const auto& [name, bytes] : scenario.initial) dir.Write(name, bytes);
+    WriteFiles(dir, scenario.initial, scenario.links);
     RecordingFileSystem disk;
     disk.SkipSyncs();
+    if (scenario.faults) scenario.faults(disk);
     const LedgerStore store(dir.Directory(), disk);
     Recorded recorded;
     recorded.root = dir.Directory();
-    recorded.pairs.push_back(scenario.standsFor.value_or(Pair(ReadFiles(dir))));
+    recorded.pairs.push_back(scenario.standsFor.value_or(ReadFiles(dir)));
     std::string caption = scenario.caption;
-    for (const auto& step : scenario.steps) {
-        step(store, caption);
-        recorded.returnedAfter.push_back(disk.Calls().size());
-        recorded.pairs.push_back(Pair(ReadFiles(dir)));
+    for (const Step& step : scenario.steps) {
+        try {
+            step(store, caption);
+            recorded.returnedAfter.push_back(disk.Calls().size());
+            recorded.pairs.push_back(ReadFiles(dir));
+        } catch (const LedgerError& error) {
+            if (error.Kind() != ErrorKind::Unconfirmed || !scenario.unconfirmedStandsFor) throw;
+            recorded.returnedAfter.push_back(kNeverReturned);
+            recorded.pairs.push_back(*scenario.unconfirmedStandsFor);
+        }
     }
     recorded.calls = disk.Calls();
     return recorded;
@@ -323,43 +353,71 @@ struct Tally {
 
 class CrashStatesTest : public ::testing::Test {
 protected:
-    // The program's start on `files`: recovery, the first-start check, both reads. Returns the
-    // calls it made through `disk`, or fails the test.
-    static bool Start(const TempLedger& dir, RecordingFileSystem& disk, std::string& problem) {
+    // A broken protocol makes inconsistent states by the thousand, each with more states in
+    // its recovery: a few are shown, and the exploration of a scenario stops after a few more.
+    static constexpr int kFailuresShown = 5;
+    static constexpr int kFailuresToStopAt = 20;
+
+    // What the program's start did on one state: the files it left (or why it failed) and the
+    // calls it made, with paths under `root`.
+    struct Started {
+        std::string problem;
+        Files after;
+        std::vector<FileCall> calls;
+        fs::path root;
+    };
+
+    // The program's start on `files` beside `links`: recovery, the first-start check, both
+    // reads, on real files in a fresh directory. The same state recurs across the models and
+    // inside the recoveries, and a start depends on nothing else, so each runs once per test.
+    const Started& Start(const Files& files, const Links& links) {
+        const auto known = started_.find(files);
+        if (known != started_.end()) return known->second;
+        const TempLedger dir;
+        WriteFiles(dir, files, links);
+        RecordingFileSystem disk;
+        disk.SkipSyncs();
+        Started started;
+        started.root = dir.Directory();
         try {
             const LedgerStore store(dir.Directory(), disk);
             store.Recover();
             store.CreateIfMissing();
             (void)store.ReadBalance();
             (void)store.ReadTallies();
+            started.after = ReadFiles(dir);
+            for (const auto& [name, target] : links) {
+                if (!fs::is_symlink(fs::symlink_status(dir.Path(name))))
+                    started.problem = "the link " + name + " was replaced";
+            }
         } catch (const std::exception& error) {
-            problem = error.what();
-            return false;
+            started.problem = error.what();
         }
-        return true;
+        started.calls = disk.Calls();
+        return started_.emplace(files, std::move(started)).first->second;
     }
 
     // Checks the start on `files`, a state a crash left after `callsMade` calls of the
     // scenario. When `second` is set, also every state a crash inside that start may leave.
-    void Check(const Recorded& recorded, const Files& files, std::size_t callsMade, Model model,
-               bool second, Tally& tally, const Files* firstCrash = nullptr) {
-        const TempLedger dir;
-        for (const auto& [name, bytes] : files) dir.Write(name, bytes);
-        RecordingFileSystem disk;
-        disk.SkipSyncs();
-        std::string problem;
-        const std::size_t returned = static_cast<std::size_t>(
-            std::count_if(recorded.returnedAfter.begin(), recorded.returnedAfter.end(),
-                          [&](std::size_t after) { return after <= callsMade; }));
-        if (Start(dir, disk, problem)) {
-            const Files after = ReadFiles(dir);
+    void Check(const Scenario& scenario, const Recorded& recorded, const Files& files,
+               std::size_t callsMade, Model model, bool second, Tally& tally,
+               const Files* firstCrash = nullptr) {
+        // The pairs after the last step that had returned, and after every later step, are
+        // what the start may give.
+        std::size_t returned = 0;
+        for (std::size_t step = 0; step < recorded.returnedAfter.size(); ++step) {
+            if (recorded.returnedAfter[step] <= callsMade) returned = step + 1;
+        }
+        const Started& started = Start(files, scenario.links);
+        std::string problem = started.problem;
+        if (problem.empty()) {
             bool inStep = false;
             for (std::size_t step = returned; step < recorded.pairs.size(); ++step)
-                inStep = inStep || after == recorded.pairs[step];
-            if (!inStep) problem = "the start left " + Describe(after);
+                inStep = inStep || started.after == recorded.pairs[step];
+            if (!inStep) problem = "the start left " + Describe(started.after);
         }
         if (!problem.empty()) {
-            if (++tally.failures <= 5) {
+            if (++tally.failures <= kFailuresShown) {
                 ADD_FAILURE() << ModelName(model) << ": a crash after " << callsMade << " calls ("
                               << LastCall(recorded, callsMade) << ") leaves "
                               << Describe(firstCrash != nullptr ? *firstCrash : files)
@@ -372,12 +430,13 @@ protected:
         }
         if (!second) return;
         // A second crash, inside the start that just ran on this state.
-        const CrashStates states = Explorer(files, dir.Directory(), model).Explore(disk.Calls());
+        const CrashStates states = Explorer(files, started.root, model).Explore(started.calls);
         tally.secondStates += states.size();
         for (const auto& [state, made] : states) {
             static_cast<void>(made);
+            if (tally.failures >= kFailuresToStopAt) return;
             // What had returned before the first crash stays returned.
-            Check(recorded, state, callsMade, model, false, tally, &files);
+            Check(scenario, recorded, state, callsMade, model, false, tally, &files);
         }
     }
 
@@ -398,14 +457,19 @@ protected:
             Explorer(scenario.initial, recorded.root, model).Explore(recorded.calls);
         tally.states = states.size();
         for (const auto& [files, callsMade] : states) {
-            Check(recorded, files, callsMade, model, true, tally);
+            if (tally.failures >= kFailuresToStopAt) break;
+            Check(scenario, recorded, files, callsMade, model, true, tally);
         }
         std::printf(
             "%s, %s model: %zu crash states, %zu more inside their recoveries, %d "
-            "inconsistent\n",
-            scenario.name, ModelName(model), tally.states, tally.secondStates, tally.failures);
+            "inconsistent%s\n",
+            scenario.name, ModelName(model), tally.states, tally.secondStates, tally.failures,
+            tally.failures >= kFailuresToStopAt ? " (the exploration stopped there)" : "");
+        std::fflush(stdout);  // a forked child leaves by _exit, which flushes nothing
         return tally;
     }
+
+    std::map<Files, Started> started_;
 };
 
 const Files kWorkedLedger = {{"Bank.dat", "12.34\r\n"},
@@ -414,22 +478,27 @@ const Files kWorkedLedgerAfter = {{"Bank.dat", "16.19\r\n"},
                                   {"ViziRida.dat", "13\r\n4\r\n2\r\n5\r\n27\r\n"}};
 const CoinEntries kCoins{"3", "", "2", "abc", "7"};
 
+// A deposit as the window makes it: the caption follows an unconfirmed commit too.
 void DepositStep(const LedgerStore& store, std::string& caption) {
-    caption = Deposit(store, kCoins, caption, {});
+    caption =
+        Deposit(store, kCoins, caption, {}, [&](const std::string& shown) { caption = shown; });
+}
+
+void WithdrawStep(const LedgerStore& store, std::string& caption) {
+    caption = Withdraw(store, {"1", "1", "1", "1", "1"}, caption, {});
+}
+
+// The sync that makes a deposit's balance rename durable: the first directory sync after a
+// rename over the balance file.
+bool SyncAfterTheBalanceRename(const std::vector<FileCall>& calls) {
+    return calls.size() >= 2 && calls.back().kind == FileCall::Kind::SyncDirectory &&
+           calls[calls.size() - 2].kind == FileCall::Kind::Rename &&
+           calls[calls.size() - 2].target.filename() == kBalanceFile;
 }
 
 const Scenario kScenarios[] = {
-    {"a deposit", kWorkedLedger, {[](const LedgerStore& store, std::string& caption) {
-         caption = Deposit(store, kCoins, caption, {});
-     }}},
-    {"a withdrawal after a deposit",
-     kWorkedLedger,
-     {[](const LedgerStore& store, std::string& caption) {
-          caption = Deposit(store, kCoins, caption, {});
-      },
-      [](const LedgerStore& store, std::string& caption) {
-          caption = Withdraw(store, {"1", "1", "1", "1", "1"}, caption, {});
-      }}},
+    {"a deposit", kWorkedLedger, {DepositStep}},
+    {"a withdrawal after a deposit", kWorkedLedger, {DepositStep, WithdrawStep}},
     // A deposit starts by recovering: its calls are the recovery's, then the commit's.
     {"a deposit after a commit cut off before its balance rename",
      {{"Bank.dat", "12.34\r\n"},
@@ -446,11 +515,38 @@ const Scenario kScenarios[] = {
      {DepositStep},
      "$16.19",
      kWorkedLedgerAfter},
+    // In one process: the first deposit's balance rename is not durable when the next deposit
+    // installs its tallies, unless that recovery syncs the balance's directory first.
+    {.name = "a deposit after a commit whose directory sync failed",
+     .initial = kWorkedLedger,
+     .steps = {DepositStep, DepositStep},
+     .faults = [](RecordingFileSystem& disk) { disk.FailFirst(SyncAfterTheBalanceRename, EIO); },
+     .unconfirmedStandsFor = kWorkedLedgerAfter},
     {"a first start", {}, {[](const LedgerStore& store, std::string&) {
          store.Recover();
          store.CreateIfMissing();
      }}},
 };
+
+// The same ledger with Bank.dat a link to kept/balance and ViziRida.dat one to other/coins:
+// each file's temporaries, renames and syncs are in a directory of its own.
+const Links kTwoDirectories = {{"Bank.dat", "kept/balance"}, {"ViziRida.dat", "other/coins"}};
+
+Files InTwoDirectories(const Files& files) {
+    Files moved;
+    for (const auto& [name, bytes] : files) {
+        std::string place = name;
+        if (name.starts_with(kBalanceFile)) place = "kept/balance" + name.substr(8);
+        if (name.starts_with(kTalliesFile)) place = "other/coins" + name.substr(12);
+        moved[place] = bytes;
+    }
+    return moved;
+}
+
+std::optional<Files> InTwoDirectories(const std::optional<Files>& files) {
+    if (!files) return std::nullopt;
+    return InTwoDirectories(*files);
+}
 
 TEST_F(CrashStatesTest, EveryCrashStateOfEveryScenarioRecoversToAPairInStep) {
     for (const Scenario& scenario : kScenarios) {
@@ -461,6 +557,33 @@ TEST_F(CrashStatesTest, EveryCrashStateOfEveryScenarioRecoversToAPairInStep) {
             EXPECT_GT(tally.states, 1u) << "the scenario made no call";
         }
     }
+}
+
+// Each scenario with existing files again, with the two files behind links into two other
+// directories, run as a user who follows links (not root).
+TEST_F(CrashStatesTest, EveryCrashStateWithTheFilesInTwoOtherDirectoriesRecoversToAPairInStep) {
+    const TempLedger workspace;
+    const int status = test_support::RunInChild([&] {
+        test_support::BecomeUnprivileged(workspace.Directory());
+        ::setenv("TMPDIR", workspace.Directory().c_str(), 1);
+        for (const Scenario& scenario : kScenarios) {
+            if (scenario.initial.empty()) continue;
+            Scenario linked = scenario;
+            linked.initial = InTwoDirectories(scenario.initial);
+            linked.standsFor = InTwoDirectories(scenario.standsFor);
+            linked.unconfirmedStandsFor = InTwoDirectories(scenario.unconfirmedStandsFor);
+            linked.links = kTwoDirectories;
+            const std::string name = std::string(scenario.name) + " in two directories";
+            linked.name = name.c_str();
+            for (const Model model : {Model::Ordered, Model::Weak}) {
+                SCOPED_TRACE(name + ", " + ModelName(model));
+                const Tally tally = Explore(linked, model);
+                EXPECT_EQ(tally.failures, 0);
+                EXPECT_GT(tally.states, 1u) << "the scenario made no call";
+            }
+        }
+    });
+    EXPECT_EQ(status, 0);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 // a file should be, symbolic links, and a second program in the same directory. Each ends in a
 // clear error or the sound behaviour, and nothing is lost.
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <signal.h>
@@ -17,7 +16,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -28,6 +26,7 @@
 #include "ledger/ledger_error.h"
 #include "ledger/ledger_store.h"
 #include "ledger/transactions.h"
+#include "tests/support/child_process.h"
 #include "tests/support/expect_ledger_error.h"
 #include "tests/support/recording_file_system.h"
 #include "tests/support/temp_ledger.h"
@@ -62,55 +61,8 @@ std::string ListingOf(const fs::path& directory) {
     return listing;
 }
 
-// Runs `body` in a forked child, so that what it changes about the process (a resource limit,
-// its user, its mounts) ends with it. Gives the child's exit status: 0 when its checks passed,
-// kSkipped when it could not set up its case.
-int RunInChild(const std::function<void()>& body) {
-    // The child inherits the failures recorded so far; only its own count.
-    const ::testing::TestResult& result =
-        *::testing::UnitTest::GetInstance()->current_test_info()->result();
-    const int partsBefore = result.total_part_count();
-    const pid_t child = ::fork();
-    if (child < 0) return -1;
-    if (child == 0) {
-        // Nothing may leave the child but its exit: an escaping exception would let it go on
-        // running the rest of the suite beside its parent.
-        try {
-            body();
-        } catch (...) {
-            _exit(1);
-        }
-        for (int i = partsBefore; i < result.total_part_count(); ++i) {
-            if (result.GetTestPartResult(i).failed()) _exit(1);
-        }
-        _exit(0);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-// Root ignores permission bits, so a case about permissions drops to the unprivileged user
-// "nobody" first, after handing it the ledger directory (and another one). Run directly when
-// not root.
-void BecomeUnprivileged(const fs::path& directory, const fs::path& another = {}) {
-    if (::geteuid() != 0) return;
-    const uid_t nobody = 65534;
-    for (const fs::path& handed : {directory, another}) {
-        if (handed.empty()) continue;
-        for (const auto& entry : fs::recursive_directory_iterator(handed)) {
-            if (::lchown(entry.path().c_str(), nobody, nobody) != 0)
-                ADD_FAILURE() << "cannot hand " << entry.path() << " to nobody";
-        }
-        if (::chown(handed.c_str(), nobody, nobody) != 0)
-            ADD_FAILURE() << "cannot hand " << handed << " to nobody";
-    }
-    if (::setgroups(0, nullptr) != 0 || ::setresgid(nobody, nobody, nobody) != 0 ||
-        ::setresuid(nobody, nobody, nobody) != 0) {
-        ADD_FAILURE() << "cannot drop to nobody: " << std::strerror(errno);
-        _exit(1);
-    }
-}
+using test_support::BecomeUnprivileged;
+using test_support::RunInChild;
 
 class FileFaultsTest : public ::testing::Test {
 protected:

@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -13,6 +12,7 @@
 #include <string>
 
 #include "ledger/number_to_text.h"
+#include "tests/support/child_process.h"
 #include "tests/support/expect_ledger_error.h"
 #include "tests/support/odd_files.h"
 #include "tests/support/recording_file_system.h"
@@ -150,31 +150,15 @@ TEST_F(LedgerStoreTest, CreatesAFreshLedgerOnlyWhenBothFilesAreMissing) {
     EXPECT_EQ(dir.Listing(), "Bank.dat");
 }
 
-// Root ignores permission bits, so a read-only case runs in a child that is not root.
+// Root ignores permission bits and follows no link, so such a case runs in a child that is not
+// root, which owns the ledger directory.
 void RunAsUnprivileged(const std::filesystem::path& directory, const std::function<void()>& body) {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (::geteuid() == 0) {
-            const uid_t nobody = 65534;
-            for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) {
-                if (::lchown(entry.path().c_str(), nobody, nobody) != 0) _exit(3);
-            }
-            if (::chown(directory.c_str(), nobody, nobody) != 0) _exit(3);
-            if (::setresgid(nobody, nobody, nobody) != 0 ||
-                ::setresuid(nobody, nobody, nobody) != 0)
-                _exit(3);
-        }
-        try {
-            body();
-        } catch (...) {
-            _exit(1);  // never on into the rest of the suite beside the parent
-        }
-        _exit(::testing::Test::HasFailure() ? 1 : 0);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the unprivileged child failed";
+    EXPECT_EQ(test_support::RunInChild([&] {
+                  test_support::BecomeUnprivileged(directory);
+                  body();
+              }),
+              0)
+        << "the unprivileged child failed";
 }
 
 // A link to a file of the user's is replaced through; only an unprivileged user follows one.
