@@ -7,8 +7,9 @@ once on a disk formatted ext4 and once on one formatted XFS, both opened with th
 off (cache=none: O_DIRECT on the image, the guest's flushes reach the image file). The guest
 deposits a dollar at a time; the host kills QEMU (SIGKILL) at a random moment, starts the guest
 again on the same disk, and checks what the program's own start recovers: both files parse,
-the pair is the one before the deposit that was cut or the one after it, never a mix, and no
-deposit whose "done" line had reached the host is lost.
+the pair is the one before the deposit that was cut or the one after it, never a mix, no
+deposit whose "done" line had reached the host is lost, and a History.csv beside the pair holds
+one whole row per deposit on it.
 
 Each cut is followed by a start of the guest on the same disk. Under KVM that is a boot of the
 kernel. Under QEMU's own emulation (where KVM is missing or itself emulated) a boot takes some
@@ -28,6 +29,8 @@ MONEYSOCK_POWERCUT_FAULT=no-syncs makes the guest's ledger skip its syncs, to se
 as it must when the commit is not durable.
 """
 
+import collections
+import ctypes
 import json
 import os
 import random
@@ -74,8 +77,20 @@ class Failure(Exception):
     pass
 
 
+# The test's own directories: one for the images, the saved machine and the logs, and one with
+# a short path for the sockets (a socket's path has at most 107 bytes).
+Work = collections.namedtuple("Work", ["directory", "sockets"])
+
+
 def log(text):
     print(text, flush=True)
+
+
+def die_with_parent():
+    """In a child before it runs QEMU: a test killed on its time limit takes its guests with
+    it, instead of leaving them depositing for ever."""
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
 
 
 def run(command, **options):
@@ -155,9 +170,11 @@ class Guest:
     """One QEMU process and the line stream from its guest."""
 
     def __init__(self, work, name, kernel, initramfs, disk, accelerator, incoming=None):
-        self.console = os.path.join(work, f"{name}-console.log")
-        self.port = os.path.join(work, f"{name}-port.sock")
-        self.qmp_path = os.path.join(work, f"{name}-qmp.sock")
+        """`work` is a Work: the console log goes to its directory, the sockets to its
+        sockets' one."""
+        self.console = os.path.join(work.directory, f"{name}-console.log")
+        self.port = os.path.join(work.sockets, f"{name}-port.sock")
+        self.qmp_path = os.path.join(work.sockets, f"{name}-qmp.sock")
         for path in (self.port, self.qmp_path):
             if os.path.exists(path):
                 os.unlink(path)
@@ -178,7 +195,8 @@ class Guest:
         if incoming:
             command += ["-incoming", f"exec:cat {shlex.quote(incoming)}"]
         self.process = subprocess.Popen(command, stdin=subprocess.DEVNULL,
-                                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+                                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                        preexec_fn=die_with_parent)
         self.lines = []
         self.changed = threading.Condition()
         self.closed = False
@@ -284,10 +302,10 @@ class Guest:
 def save_machine(work, kernel, initramfs, accelerator, timeout):
     """Boots once and saves the machine the moment its drivers are in; returns the state file
     and the boot's time."""
-    blank = os.path.join(work, "blank.img")
+    blank = os.path.join(work.directory, "blank.img")
     with open(blank, "wb") as disk:
         disk.truncate(DISK_BYTES)
-    state = os.path.join(work, "machine.state")
+    state = os.path.join(work.directory, "machine.state")
     started = time.monotonic()
     guest = Guest(work, "boot", kernel, initramfs, blank, accelerator)
     try:
@@ -333,7 +351,7 @@ class Chain:
         self.accelerator = accelerator
         self.cuts = cuts
         self.rng = rng
-        self.disk = os.path.join(work, f"{file_system}.img")
+        self.disk = os.path.join(work.directory, f"{file_system}.img")
         make_disk(self.disk, file_system)
         # The balance the disk must hold lies between the last deposit that returned and the
         # last one that began.
@@ -487,10 +505,12 @@ def main():
         print(f"FAIL: {failure}")
         return 1
     # The images live in the build tree, on a real disk: cache=none needs O_DIRECT, which a
-    # tmpfs /tmp may not offer.
-    work = tempfile.mkdtemp(prefix="powercut-", dir=build_dir)
+    # tmpfs /tmp may not offer. The sockets go to a short path of their own, since a socket's
+    # path may not be longer than 107 bytes.
+    work = Work(tempfile.mkdtemp(prefix="powercut-", dir=build_dir),
+                tempfile.mkdtemp(prefix="moneysock-powercut-"))
     try:
-        initramfs = make_initramfs(work, guest_program, modules)
+        initramfs = make_initramfs(work.directory, guest_program, modules)
         accelerator = choose_accelerator()
         try:
             timeout = KVM_BOOT_TIMEOUT if accelerator == "kvm" else BOOT_TIMEOUT
@@ -519,7 +539,8 @@ def main():
         print(f"FAIL: {failure}")
         return 1
     finally:
-        shutil.rmtree(work, ignore_errors=True)
+        shutil.rmtree(work.directory, ignore_errors=True)
+        shutil.rmtree(work.sockets, ignore_errors=True)
     failed = False
     for chain in chains:
         log(f"{chain.file_system}: {max(chain.runs - 1, 0)} cuts, {chain.runs} starts in "
