@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// The one printer adapter. The report describes its page as plain print lines (no Qt types), and
+// The one printer adapter. The report describes its page as plain print lines (print_lines.h), and
 // PrintLines hands them to the printing module (print_module.h), opened on the first document,
 // which puts them on paper through Qt Print Support the way a line printer with character
 // columns would:
@@ -20,39 +20,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/print_lines.h"
+
 namespace platform {
 
 // A printer that cannot take the document. what() is the text the user reads.
 class PrintError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
-};
-
-// The printer's font for one line. The defaults are the font a document starts in: the plain
-// fixed-pitch base face at 12 points.
-struct PrintFont {
-    bool bold = false;
-    int pointSize = 12;
-    bool underline = false;
-
-    friend bool operator==(const PrintFont&, const PrintFont&) = default;
-};
-
-// A text at character column `column` (counted from 1), or after the previous item when
-// `column` is 0. The text is UTF-8 and prints unchanged.
-struct PrintItem {
-    int column = 0;
-    std::string text;
-
-    friend bool operator==(const PrintItem&, const PrintItem&) = default;
-};
-
-// One line of the document in one font; a line without items is an empty line.
-struct PrintLine {
-    PrintFont font;
-    std::vector<PrintItem> items;
-
-    friend bool operator==(const PrintLine&, const PrintLine&) = default;
 };
 
 // Where a document goes: the system's default printer (the CUPS default destination) when

@@ -15,7 +15,7 @@
 
 #include "ledger/ledger_store.h"
 #include "ledger/regional_settings.h"
-#include "platform/printer.h"
+#include "platform/print_lines.h"
 
 namespace report {
 
