@@ -20,6 +20,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ledger/directory_lock.h"
@@ -456,6 +457,56 @@ TEST_F(FileFaultsTest, AsRootNoLinkIsFollowed) {
     EXPECT_EQ(dir.Read("system/passwd"), "root:x:0:0\n");
     EXPECT_EQ(dir.Read("ViziRida.dat"), kTalliesBefore);
     EXPECT_EQ(dir.Listing(), "Bank.dat ViziRida.dat system");
+}
+
+// A relative link is read from the directory of the link that holds it, hop by hop, as the
+// kernel reads it: a deposit replaces the file at the end of the chain and nothing beside the
+// ledger that a wrong base directory would reach (the "balance" planted in each ledger).
+struct LinkChainCase {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> links;  // link -> what it holds
+    const char* real;
+};
+
+const LinkChainCase kLinkChainCases[] = {
+    {"one hop into another directory", {{"Bank.dat", "kept/balance"}}, "kept/balance"},
+    {"two hops, the second beside the first",
+     {{"Bank.dat", "kept/hop"}, {"kept/hop", "balance"}},
+     "kept/balance"},
+    {"two hops across directories",
+     {{"Bank.dat", "kept/hop"}, {"kept/hop", "../store/balance"}},
+     "store/balance"},
+    {"three hops, down and across",
+     {{"Bank.dat", "a/hop"}, {"a/hop", "b/hop"}, {"a/b/hop", "../../c/balance"}},
+     "c/balance"},
+};
+
+TEST(LinkChains, ARelativeLinkIsReadFromTheDirectoryOfTheLinkThatHoldsIt) {
+    for (const auto& c : kLinkChainCases) {
+        SCOPED_TRACE(c.name);
+        const test_support::TempLedger dir;
+        dir.WriteLedger("12.34", kTalliesBefore);
+        dir.Write("balance", "0.5\r\n");
+        fs::create_directories(dir.Path(c.real).parent_path());
+        fs::rename(dir.Path("Bank.dat"), dir.Path(c.real));
+        for (const auto& [link, target] : c.links) {
+            fs::create_directories(dir.Path(link).parent_path());
+            fs::create_symlink(target, dir.Path(link));
+        }
+        const LedgerStore store(dir.Directory());
+        const int status = RunInChild([&] {
+            BecomeUnprivileged(dir.Directory());
+            EXPECT_EQ(LoadBalance(store, {}), "$12.34");
+            EXPECT_EQ(DepositOnce(store), "$16.19");
+        });
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(dir.Read(c.real), kBalanceAfter);
+        EXPECT_EQ(dir.Read("ViziRida.dat"), kTalliesAfter);
+        EXPECT_EQ(dir.Read("balance"), "0.5\r\n");
+        for (const auto& [link, target] : c.links) {
+            EXPECT_EQ(fs::read_symlink(dir.Path(link)), target) << link;
+        }
+    }
 }
 
 // --- two programs in one directory --------------------------------------------------------

@@ -32,7 +32,9 @@ constexpr BalanceReadCase kBalanceReadCases[] = {
     {"1.234568E+07\r\n", 12345680.0f},
     {"0\r\n", 0.0f},
     {".5\r\n", 0.5f},
-    {"  7\r\n", 7.0f},             // blanks before a field are skipped
+    {"  7\r\n", 7.0f},        // blanks before a field are skipped
+    {"\t12.34\r\n", 12.34f},  // a tab is a blank
+    {" \t 12.34\r\n", 12.34f},
     {"12.5", 12.5f},               // no line end
     {"12.5\n", 12.5f},             // a Linux editor's line end
     {"12.5\r", 12.5f},             // an old Mac's
@@ -96,6 +98,13 @@ const TalliesReadCase kTalliesReadCases[] = {
      {Dbl(0), Dbl(0), Dbl(0), Dbl(0), 2}},
     {"a nickel field without a number", "0,0,0,0,x", {Dbl(0), Dbl(0), Dbl(0), Dbl(0), 0}},
     {"a trailing comma gives an empty last field", "1,2,3,4,", {Dbl(1), Dbl(2), Dbl(3), Dbl(4), 0}},
+    {"tabs before a field are blanks",
+     "\t3\r\n \t0\r\n\t\t12\r\n\t-2\r\n\t7\r\n",
+     {Dbl(3), Dbl(0), Dbl(12), Dbl(-2), 7}},
+    {"a bare decimal point ends a number", "5.,5.,5.,5.,5.", {Dbl(5), Dbl(5), Dbl(5), Dbl(5), 5}},
+    {"a text in a legacy 8-bit encoding keeps its last byte",
+     "caf\xE9\r\n\xE9t\xE9\r\n0\r\n0\r\n0\r\n",
+     {MixedValue::Text("caf\xE9"), MixedValue::Text("\xE9t\xE9"), Dbl(0), Dbl(0), 0}},
     {"trailing blanks of an unquoted field are no part of it",
      "3 \t,12 coins  ,\"x \" ,-2  ,7 \r\n",
      {Dbl(3), MixedValue::Text("12 coins"), MixedValue::Text("x "), Dbl(-2), 7}},
