@@ -3,15 +3,17 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string_view>
 
 #include "ledger/ledger_error.h"
 #include "ledger/number_to_text.h"
 #include "ledger/text_to_number.h"
+#include "tests/support/expect_ledger_error.h"
 
 namespace ledger {
 namespace {
+
+using test_support::ExpectLedgerError;
 
 const RegionalSettings kUs{};
 
@@ -45,6 +47,9 @@ constexpr InterestCase kResults[] = {
     {"8", "10", "1,000", 2158.9250564575195, "$2,158.93"},
     {"5", "0", "100.12346", 100.1235, "$100.12"},
     {"5", "0", "100.12344", 100.1234, "$100.12"},
+    // a result whose cents carry through all nines
+    {"0", "5", "99.996", 99.996, "$100.00"},
+    {"0", "0", "999.9951", 999.9951, "$1,000.00"},
     // the last terms whose factor stays within the single range, and the longest term
     {"8", "1152", "1", 3.192762809426285e+38, ""},
     {"100", "127", "1", 1.7014118346046923e+38, ""},
@@ -95,15 +100,9 @@ constexpr ErrorCase kErrors[] = {
 TEST(EndingInvestment, StopsAtTheFirstFailingStep) {
     for (const auto& c : kErrors) {
         SCOPED_TRACE(testing::Message() << c.rate << " / " << c.term << " / " << c.investment);
-        try {
+        ExpectLedgerError(c.kind, KindName(c.kind), [&] {
             (void)EndingInvestment({c.rate, c.term, c.investment}, kUs);
-            ADD_FAILURE() << "no error";
-        } catch (const LedgerError& error) {
-            EXPECT_EQ(error.Kind(), c.kind) << error.what();
-            EXPECT_EQ(
-                std::string_view(error.what()).substr(0, std::string_view(KindName(c.kind)).size()),
-                KindName(c.kind));
-        }
+        });
     }
 }
 

@@ -43,6 +43,11 @@ constexpr MoneyCase<float> kSingleMoneyCases[] = {
     {999999.99f, "$1,000,000.00"},
     {1234567.89f, "$1,234,568.00"},  // held as 1234567.875, cut to 1234568
     {16777217.0f, "$16,777,220.00"},
+    // a carry through all nines
+    {9.995f, "$10.00"},  // held as 9.99499988, cut to 9.995000
+    {99.996f, "$100.00"},
+    {999.999f, "$1,000.00"},  // held as 999.999023, cut to 999.9990
+    {-9.995f, "-$10.00"},
     {-5.0f, "-$5.00"},
     {-0.004f, "$0.00"},  // a negative amount that rounds to zero shows without its sign
     {-5.551115e-17f, "$0.00"},
@@ -62,6 +67,12 @@ constexpr MoneyCase<double> kDoubleMoneyCases[] = {
     {0.125, "$0.13"},  // halfway goes away from zero
     {-0.125, "-$0.13"},
     {1e15, "$1,000,000,000,000,000.00"},
+    // a carry through all nines
+    {9.995, "$10.00"},  // held as 9.99499999999999922, cut to 9.99500000000000
+    {99.996, "$100.00"},
+    {999.999, "$1,000.00"},
+    {999999.995, "$1,000,000.00"},
+    {-9.995, "-$10.00"},
     {-0.0, "$0.00"},
 };
 

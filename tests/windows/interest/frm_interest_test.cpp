@@ -101,6 +101,10 @@ TEST_F(FrmInterestTest, ComputeNamesTheFirstMissingEntryAndMovesTheFocusThere) {
         // all three count: the focus stays on the button
         {u"8"_s, u"10"_s, u"1,000"_s, u""_s, u"cmdCompute"_s, u"$2,158.93"_s},
         {u"8"_s, u"0.4"_s, u"100"_s, u""_s, u"cmdCompute"_s, u"$100.00"_s},
+        // the result in double precision, cut to fifteen digits only for showing
+        {u"5"_s, u"10"_s, u"1000000"_s, u""_s, u"cmdCompute"_s, u"$1,628,894.57"_s},
+        // cents that carry through all nines
+        {u"0.0001"_s, u"1"_s, u"99.996"_s, u""_s, u"cmdCompute"_s, u"$100.00"_s},
     };
     for (const CheckCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.rate.toStdString() << " / " << c.term.toStdString()
