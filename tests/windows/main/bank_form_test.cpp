@@ -423,6 +423,41 @@ TEST_F(BankFormTest, CalendarLoadsOnceUnloadsOnCloseAndReloads) {
     EXPECT_TRUE(form_->isEnabled());
 }
 
+// A window that is already open, shown again from the main window, comes to the front as the
+// active window, with the keyboard focus inside it.
+TEST_F(BankFormTest, ASecondaryWindowShownAgainWhileOpenTakesTheFocus) {
+    struct ReopenCase {
+        const char* window;
+        std::function<void(BankFormTest&)> show;
+    } const cases[] = {
+        {"the coin tally",
+         [](BankFormTest& t) {
+             QTest::mouseClick(t.Find<QPushButton>(u"BankDetails"), Qt::LeftButton);
+         }},
+        {"the calculator", [](BankFormTest& t) { t.Action(u"mnuIC")->trigger(); }},
+        {"the calendar", [](BankFormTest& t) { t.Action(u"Cal")->trigger(); }},
+    };
+    Open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        c.show(*this);
+        QWidget* shown = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window != form_.get() && window->isVisible() && window->windowType() == Qt::Window)
+                shown = window;
+        }
+        ASSERT_NE(shown, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(shown));
+        form_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+        c.show(*this);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(shown));
+        EXPECT_TRUE(shown->isAncestorOf(QApplication::focusWidget()));
+        shown->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(BankFormTest, OpenTallyWindowKeepsWhatItLoadedUntilReopened) {
     Open();
     const auto tallyWindow = [] {
