@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <locale>
+#include <string>
 #include <string_view>
 
 #include "ledger/number_to_text.h"
@@ -180,6 +181,24 @@ TEST(ToNumber, RejectsEverythingElseAsATypeMismatch) {
     // With a comma decimal, the period is a group separator that must be followed by digits.
     ExpectLedgerError(ErrorKind::TypeMismatch, "\"2,5,5\"",
                       [] { (void)ToNumber("2,5,5", kGerman); });
+}
+
+// A message quotes an entry of up to 40 characters whole, and cuts a longer one after 40.
+TEST(ToNumber, QuotesAnEntryOfFortyCharactersWholeAndCutsALongerOne) {
+    const std::string forty = "0123456789abcdefghijklmnopqrstuvwxyzABCD";
+    ASSERT_EQ(forty.size(), 40u);
+    const struct {
+        std::string entry;
+        std::string quoted;
+    } cases[] = {
+        {forty, '"' + forty + "\" is not a number"},
+        {forty + "E", '"' + forty + "...\" is not a number"},
+        {forty.substr(0, 39), '"' + forty.substr(0, 39) + "\" is not a number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        ExpectLedgerError(ErrorKind::TypeMismatch, c.quoted, [&] { (void)ToNumber(c.entry, kUs); });
+    }
 }
 
 TEST(ToNumber, ReportsNumbersBeyondTheDoubleRangeAsOverflow) {
