@@ -21,6 +21,8 @@
 #include "tests/support/temp_ledger.h"
 #include "tests/windows/main/bank_form_fixture.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 // One character of the report's bold 24-point fixed-pitch face.
@@ -35,8 +37,7 @@ protected:
 
     // Runs the command with `answer` given to its confirmation box.
     void Run(QMessageBox::StandardButton answer) {
-        const test_support::ExpectModalBox box(QStringLiteral("Printer Request"),
-                                               QStringLiteral("Are you ready to print?"),
+        const test_support::ExpectModalBox box(u"Printer Request"_s, u"Are you ready to print?"_s,
                                                QMessageBox::Question, answer);
         windows::PrintReport(nullptr, services);
     }
@@ -85,9 +86,8 @@ TEST_F(PrintReportCommand, EnterOnTheQuestionPrints) {
         SCOPED_TRACE(key);
         std::filesystem::remove(Pdf());
         {
-            const test_support::ExpectModalBox box(QStringLiteral("Printer Request"),
-                                                   QStringLiteral("Are you ready to print?"),
-                                                   QMessageBox::Question, key);
+            const test_support::ExpectModalBox box(
+                u"Printer Request"_s, u"Are you ready to print?"_s, QMessageBox::Question, key);
             windows::PrintReport(nullptr, services);
         }
         ASSERT_TRUE(output.Exists("report.pdf"));
@@ -127,6 +127,8 @@ TEST_F(PrintReportCommand, ALedgerFileThatCannotBeReadPrintsNothing) {
         {"no Bank.dat", nullptr, "1\r\n2\r\n3\r\n4\r\n5\r\n", ledger::ErrorKind::FileNotFound,
          "Bank.dat"},
         {"no ViziRida.dat", "12.5\r\n", nullptr, ledger::ErrorKind::FileNotFound, "ViziRida.dat"},
+        // the balance is read first, so it is the one named
+        {"neither file", nullptr, nullptr, ledger::ErrorKind::FileNotFound, "Bank.dat"},
         {"four tallies", "12.5\r\n", "1\r\n2\r\n3\r\n4\r\n", ledger::ErrorKind::ReadPastEnd,
          "ViziRida.dat"},
         {"nickels beyond 16 bits", "12.5\r\n", "1\r\n2\r\n3\r\n4\r\n40000\r\n",
@@ -156,8 +158,7 @@ TEST_F(PrintReportFromTheMainWindow, CtrlPAndTheMenuAskBeforePrinting) {
              [&] { QTest::keyClick(Box(u"TextDol"), Qt::Key_P, Qt::ControlModifier); },
              [&] { Find<QAction>(u"mnuPrint")->trigger(); },
          }) {
-        const test_support::ExpectModalBox box(QStringLiteral("Printer Request"),
-                                               QStringLiteral("Are you ready to print?"),
+        const test_support::ExpectModalBox box(u"Printer Request"_s, u"Are you ready to print?"_s,
                                                QMessageBox::Question, QMessageBox::No);
         start();
     }
