@@ -20,6 +20,8 @@
 #include "platform/translations.h"
 #include "windows/main/bank_form.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 int main(int argc, char** argv) {
     try {
         app::CommandLine commandLine;
@@ -40,7 +42,7 @@ int main(int argc, char** argv) {
         QApplication::setWindowIcon(platform::ProgramIcon());
         // The installed desktop entry: Wayland desktops match the window to it (its name and
         // icon in the task bar) by this name; X11 desktops use the window class "moneysock".
-        QApplication::setDesktopFileName(QStringLiteral(MONEYSOCK_APP_ID));
+        QApplication::setDesktopFileName(u"" MONEYSOCK_APP_ID ""_s);
         std::filesystem::path directory;
         try {
             directory = app::LedgerDirectory(std::get<app::RunProgram>(commandLine));

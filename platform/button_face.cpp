@@ -15,6 +15,8 @@
 
 #include "platform/contrast.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace platform {
 namespace {
 
@@ -25,7 +27,7 @@ namespace {
 // painter's background, which can vanish on a coloured face, so this proxy draws its own.
 class FlatFaceStyle final : public QProxyStyle {
 public:
-    FlatFaceStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Windows"))) {}
+    FlatFaceStyle() : QProxyStyle(QStyleFactory::create(u"Windows"_s)) {}
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override {

@@ -16,12 +16,14 @@
 #include "tests/support/expect_ledger_error.h"
 #include "tests/support/temp_ledger.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 namespace fs = std::filesystem;
 
 QStringList Arguments(std::initializer_list<std::string_view> words) {
-    QStringList arguments{QStringLiteral("moneysock")};
+    QStringList arguments{u"moneysock"_s};
     for (std::string_view word : words) {
         arguments << QString::fromUtf8(word.data(), static_cast<qsizetype>(word.size()));
     }
@@ -33,8 +35,8 @@ QStringList Substituted(std::initializer_list<std::string_view> words, const fs:
                         const fs::path& file) {
     QStringList arguments = Arguments(words);
     for (QString& word : arguments) {
-        word.replace(QStringLiteral("{dir}"), QString::fromStdString(dir.string()));
-        word.replace(QStringLiteral("{file}"), QString::fromStdString(file.string()));
+        word.replace(u"{dir}"_s, QString::fromStdString(dir.string()));
+        word.replace(u"{file}"_s, QString::fromStdString(file.string()));
     }
     return arguments;
 }
