@@ -21,10 +21,10 @@ namespace platform {
 namespace {
 
 // The "Windows" style draws a push button as a face filled in the palette's Button colour with
-// a two-line bevel from Light, Midlight, Dark and Shadow, and marks the default button with a
-// frame outside the bevel: exactly the flat faces wanted. Qt's default style draws a gradient
-// and tints the default button instead. Its dotted focus frame takes an inverted colour of the
-// painter's background, which can vanish on a coloured face, so this proxy draws its own.
+// a two-line bevel from Light and Button above and Shadow and Dark below, and marks the default
+// button with a frame outside the bevel: exactly the flat faces wanted. Qt's default style draws a
+// gradient and tints the default button instead. Its dotted focus frame takes an inverted colour of
+// the painter's background, which can vanish on a coloured face, so this proxy draws its own.
 class FlatFaceStyle final : public QProxyStyle {
 public:
     FlatFaceStyle() : QProxyStyle(QStyleFactory::create(u"Windows"_s)) {}
@@ -90,14 +90,10 @@ QStyle* SharedStyle() {
 }  // namespace
 
 void PaintFace(QAbstractButton* button, const QColor& face) {
-    // A palette made from the face alone: the bevel's shades follow the face and the caption is
-    // black on a light face, so nothing of a dark desktop theme reaches the button.
+    // A palette made from the face alone: the bevel's shades follow the face (the style draws
+    // it from Light, Button, Dark and Shadow, which QPalette derives from the face) and the
+    // caption is black, so nothing of a dark desktop theme reaches the button.
     QPalette palette(face);
-    // The inner line of the raised edge, halfway between the face and its light outer line.
-    const QColor light = palette.color(QPalette::Light);
-    palette.setColor(QPalette::Midlight,
-                     QColor((face.red() + light.red()) / 2, (face.green() + light.green()) / 2,
-                            (face.blue() + light.blue()) / 2));
     palette.setColor(QPalette::ButtonText, Qt::black);
     palette.setColor(QPalette::WindowText, Qt::black);
     button->setPalette(palette);

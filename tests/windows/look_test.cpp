@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -382,18 +383,51 @@ bool EdgeHas(const QImage& picture, bool top, const QColor& face, bool lighter) 
     return false;
 }
 
+// Whether `pixel` is a shade of `face`: a grey of a grey face; of a coloured one, its own hue
+// (lighter or darker), or black.
+bool IsShadeOf(QColor pixel, const QColor& face) {
+    if (face.hsvHue() < 0) return pixel.hsvSaturation() == 0;
+    if (pixel == QColor(Qt::black)) return true;
+    const int apart = std::abs(pixel.hsvHue() - face.hsvHue());
+    return pixel.hsvHue() >= 0 && std::min(apart, 360 - apart) <= 2;
+}
+
+// Every pixel of the three outer rows and columns (their middle halves, so no corner of the
+// caption or the focus ring counts) is a shade of the face.
+void ExpectEdgesInShadesOf(const QImage& picture, const QColor& face) {
+    const int w = picture.width(), h = picture.height();
+    const auto expect = [&](int x, int y) {
+        const QColor pixel = picture.pixelColor(x, y);
+        EXPECT_TRUE(IsShadeOf(pixel, face))
+            << "edge pixel " << x << "," << y << " is " << pixel.name().toStdString();
+    };
+    for (int line = 0; line < 3; ++line) {
+        for (int x = w / 4; x < w * 3 / 4; ++x) {
+            expect(x, line);
+            expect(x, h - 1 - line);
+        }
+        for (int y = h / 4; y < h * 3 / 4; ++y) {
+            expect(line, y);
+            expect(w - 1 - line, y);
+        }
+    }
+}
+
 // A raised face has its light edge above and its dark edge below; a pressed one the reverse.
+// Both edges are drawn in shades of the face.
 void ExpectFace(QPushButton* button, const QColor& face) {
     SCOPED_TRACE(button->objectName().toStdString());
     const QImage raised = Picture(button);
     EXPECT_EQ(QColor(Commonest(raised)), face);
     EXPECT_TRUE(EdgeHas(raised, true, face, true) && EdgeHas(raised, false, face, false))
         << "no raised edge";
+    ExpectEdgesInShadesOf(raised, face);
     button->setDown(true);
     const QImage pressed = Picture(button);
     button->setDown(false);
     EXPECT_EQ(QColor(Commonest(pressed)), face);
     EXPECT_TRUE(EdgeHas(pressed, true, face, false)) << "no sunken edge while pressed";
+    ExpectEdgesInShadesOf(pressed, face);
     EXPECT_NE(pressed, raised);
 }
 
