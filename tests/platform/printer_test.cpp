@@ -81,6 +81,18 @@ TEST(PrintLines, StartsANewPageWhenTheLinesRunPastTheBottom) {
     ASSERT_EQ(text.lines.size(), 40u);
     EXPECT_EQ(text.lines.front(), "line 1");
     EXPECT_EQ(text.lines.back(), "line 40");
+    // Every line's box lies inside the printable area, which ends half an inch above the
+    // page's bottom edge, and the first page is full: its next line would not have fitted.
+    const double printableBottom = text.pageHeight - 36;
+    std::size_t onFirstPage = 0;
+    for (std::size_t i = 0; i < text.lines.size(); ++i) {
+        SCOPED_TRACE(text.lines[i]);
+        EXPECT_LE(text.bottoms[i], printableBottom + 0.01);
+        if (text.linePages[i] == 1) ++onFirstPage;
+    }
+    ASSERT_GE(onFirstPage, 2u);
+    const double pitch = text.bottoms[1] - text.bottoms[0];
+    EXPECT_GT(text.bottoms[onFirstPage - 1] + pitch, printableBottom);
 }
 
 TEST(PrintLines, RefusesAPdfFileThatCannotBeCreated) {

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// The text of a PDF file laid out in character columns, read with pdftotext (poppler-utils).
+// The text of a PDF file laid out in character columns, read with pdftotext (poppler-utils),
+// and its first page drawn with pdftoppm.
 //
 // `pdftotext -layout` guesses one character pitch for the whole page and rounds positions to
 // it, which turns the exact columns of a fixed-pitch printout into an approximation (the
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
@@ -28,6 +30,7 @@ struct PdfText {
     int pages = 0;
     std::vector<std::string> lines;
     std::vector<double> bottoms;  // each line's lowest box edge, in points from the page top
+    std::vector<int> linePages;   // the page each line is on, from 1
     double left = 0;              // the leftmost word's left edge, in points
     double pageWidth = 0, pageHeight = 0;  // of the last page, in points
 };
@@ -90,6 +93,7 @@ inline PdfText ReadPdfText(const std::filesystem::path& pdf, double pitch) {
             (word.page != previous->page || std::abs(word.bottom - previous->bottom) > 1.0)) {
             result.lines.push_back(line.toStdString());
             result.bottoms.push_back(previous->bottom);
+            result.linePages.push_back(previous->page);
             line.clear();
         }
         const auto column = static_cast<qsizetype>(std::lround((word.left - leftmost) / pitch));
@@ -99,7 +103,28 @@ inline PdfText ReadPdfText(const std::filesystem::path& pdf, double pitch) {
     }
     result.lines.push_back(line.toStdString());
     result.bottoms.push_back(previous->bottom);
+    result.linePages.push_back(previous->page);
     return result;
+}
+
+// The first page of a PDF file as pdftoppm draws it, in grey at one pixel a point, so that
+// what the text cannot show (an underline) can be looked for on the page itself.
+inline QImage RenderPdfPage(const std::filesystem::path& pdf,
+                            const std::filesystem::path& scratch) {
+    using namespace Qt::Literals::StringLiterals;
+    const std::filesystem::path root = scratch / "page";
+    QProcess process;
+    process.start(u"pdftoppm"_s,
+                  {u"-gray"_s, u"-r"_s, u"72"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, u"-singlefile"_s,
+                   QString::fromStdString(pdf.string()), QString::fromStdString(root.string())});
+    if (!process.waitForFinished(30'000) || process.exitCode() != 0) {
+        process.kill();
+        process.waitForFinished(5'000);
+        ADD_FAILURE() << "pdftoppm failed on " << pdf << ": "
+                      << process.readAllStandardError().toStdString();
+        return {};
+    }
+    return QImage(QString::fromStdString(root.string() + ".pgm"));
 }
 
 }  // namespace test_support

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QImage>
 #include <QMessageBox>
 #include <QString>
 #include <QTest>
@@ -77,6 +78,31 @@ TEST_F(PrintReportCommand, AnsweringYesPrintsTheStoredBalanceAndTallies) {
     const auto text = test_support::ReadPdfText(Pdf(), kPitch);
     EXPECT_EQ(text.pages, 1);
     EXPECT_EQ(text.lines, ExpectedPage("   $1,234.50", {" 5", " 0", "-2", "12 rolls", "-3"}));
+}
+
+// The heading is underlined: below "Total Balance", and no lower than the balance under it,
+// the page holds one dark rule as long as the heading, starting where it starts.
+TEST_F(PrintReportCommand, UnderlinesTheHeading) {
+    ledger.WriteLedger("12.5", "1\r\n0\r\n0\r\n0\r\n2\r\n");
+    Run(QMessageBox::Yes);
+    const auto text = test_support::ReadPdfText(Pdf(), kPitch);
+    ASSERT_GE(text.bottoms.size(), 2u);
+    const QImage page = test_support::RenderPdfPage(Pdf(), output.Directory());
+    ASSERT_FALSE(page.isNull());
+    struct Run {
+        int row = -1, start = 0, length = 0;
+    } longest;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0, start = 0; x <= page.width(); ++x) {
+            if (x < page.width() && qGray(page.pixel(x, y)) < 128) continue;
+            if (x - start > longest.length) longest = {y, start, x - start};
+            start = x + 1;
+        }
+    }
+    EXPECT_NEAR(longest.length, 13 * kPitch, kPitch);
+    EXPECT_NEAR(longest.start, text.left, 2);  // the heading is the leftmost text
+    EXPECT_GT(longest.row, text.bottoms[0] - 10);
+    EXPECT_LT(longest.row, text.bottoms[1] - 20);
 }
 
 // Yes is the question's default button: Enter (either key) prints, as a click on Yes does.
