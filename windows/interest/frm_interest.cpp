@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPoint>
 #include <QPushButton>
 #include <QScreen>
 
@@ -17,6 +18,7 @@
 #include "platform/services.h"
 #include "platform/twips.h"
 #include "platform/widgets.h"
+#include "windows/interest/module1.h"
 
 namespace {
 #include "windows/interest/interest_cursor.xpm"
@@ -26,6 +28,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace windows {
 namespace {
+
+// The pixel of interest_cursor.xpm that points: the tip of its arrow.
+constexpr QPoint kCursorHotSpot(6, 7);
 
 QFont SansSerif(double points, int weight = QFont::Normal) {
     return platform::Face(u"MS Sans Serif"_s, points, weight);
@@ -50,12 +55,9 @@ QLineEdit* MakeEntry(QWidget* window, const QString& name, QRect place, const QS
     return box;
 }
 
+// Outside a dialog no button is a default one, so Enter and Escape do nothing special here.
 QPushButton* MakeButton(QWidget* window, const QString& name, const QString& caption, QRect place) {
-    auto* button = platform::Placed(new QPushButton(caption, window), name, place);
-    // Outside a dialog Qt makes no button a default one; this keeps it so wherever the window
-    // is put, so Enter and Escape do nothing special here.
-    button->setAutoDefault(false);
-    return button;
+    return platform::Placed(new QPushButton(caption, window), name, place);
 }
 
 }  // namespace
@@ -67,7 +69,7 @@ frmInterest::frmInterest(platform::Services& services, QWidget* parent)
     setObjectName(u"frmInterest"_s);
     setWindowTitle(tr("Interest Calculation"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setCursor(QCursor(QPixmap(interest_cursor_xpm), 6, 7));
+    setCursor(QCursor(QPixmap(interest_cursor_xpm), kCursorHotSpot.x(), kCursorHotSpot.y()));
     BuildControls();
     connect(cmdCompute, &QPushButton::clicked, this,
             platform::Guarded(this, &frmInterest::cmdCompute_Click));
@@ -129,7 +131,7 @@ void frmInterest::Form_Load() {
 }
 
 void frmInterest::cmdCompute_Click() {
-    if (Module1::CheckEntries(*this) == 1) return;
+    if (Module1::CheckEntries(txtRate, txtTerm, txtInvest) == 1) return;
     const ledger::RegionalSettings regional = services_.regional();
     const std::string rate = platform::ToUtf8(txtRate->text());
     const std::string term = platform::ToUtf8(txtTerm->text());

@@ -13,9 +13,6 @@
 // the next showing builds it afresh, centred, with empty boxes.
 
 #include <QWidget>
-#include <cstdint>
-
-#include "windows/interest/module1.h"
 
 class QLabel;
 class QLineEdit;
@@ -36,8 +33,6 @@ public:
     explicit frmInterest(platform::Services& services, QWidget* parent = nullptr);
 
 private:
-    friend std::int16_t Module1::CheckEntries(frmInterest& form);
-
     void BuildControls();
     void Form_Load();
     void cmdCompute_Click();

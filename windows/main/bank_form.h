@@ -2,7 +2,8 @@
 #pragma once
 
 // The main window. It is built and loaded in one go (the constructor runs Form_Load, so a
-// failing balance load throws out of it and no window appears), then main() shows it:
+// failing balance load throws out of it and no window appears), then the start (app::Start)
+// shows it:
 //
 //   Form_Load --LoadBalance--> LabelBal ; today's date --> LblMonth LblDay LblYear ; Timer1 on
 //   Add / Ctrl+A      --ledger::Deposit(five box texts, LabelBal)-->  ShowBalance
