@@ -145,7 +145,7 @@ std::string CountText(const MixedValue& count) {
         case MixedValue::Kind::Integer:
             return std::to_string(count.AsInteger());
         case MixedValue::Kind::Single:
-            return FileNumberText(static_cast<double>(count.AsSingle()), 15);
+            return SignificantDigitsText(static_cast<double>(count.AsSingle()), 15);
         case MixedValue::Kind::Double:
             return CountNumberText(count.AsDouble());
         case MixedValue::Kind::Text:
@@ -209,13 +209,13 @@ CoinTallies ParseTallies(std::string_view bytes, const std::string& file) {
 std::string CountNumberText(double count) {
     // Next to the largest double, 15 digits round past the double range and would read back as
     // text; 17 digits always read back as the same double.
-    std::string text = FileNumberText(count, 15);
-    if (std::isfinite(count) && !ParseDouble(text)) text = FileNumberText(count, 17);
+    std::string text = SignificantDigitsText(count, 15);
+    if (std::isfinite(count) && !ParseDouble(text)) text = SignificantDigitsText(count, 17);
     return text;
 }
 
 std::string BalanceFileText(float balance) {
-    return FileNumberText(static_cast<double>(balance), 7) + "\r\n";
+    return SignificantDigitsText(static_cast<double>(balance), 7) + "\r\n";
 }
 
 std::string TalliesFileText(const CoinTallies& tallies) {

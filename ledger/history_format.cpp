@@ -112,7 +112,7 @@ double WithoutNegativeZero(double value) {
 std::string FiniteText(double value, int digits) {
     if (!std::isfinite(value))
         ThrowLedgerError(ErrorKind::Overflow, "a history value is beyond the range of a double");
-    return digits == 7 ? FileNumberText(WithoutNegativeZero(value), 7)
+    return digits == 7 ? SignificantDigitsText(WithoutNegativeZero(value), 7)
                        : CountNumberText(WithoutNegativeZero(value));
 }
 

@@ -6,15 +6,12 @@
 //
 //   ledger_store     LedgerStore: the reads, the two-file Commit and the Recover() that
 //                    finishes or discards a commit a crash interrupted, so the files stay in step
-//   file_format      bytes <-> balance and CoinTallies, no file system (the fields, CR LF)
+//   file_format      bytes <-> balance and CoinTallies, no file system: what the two files
+//                    hold, field by field
 //   file_names       which file a name means (letter case, symbolic links)
 //   durable_file     one file replaced through a synced temporary and a rename, every change to
 //                    the disk through the FileSystem seam (file_system, posix_file_system)
 //   directory_lock   one copy of the program per ledger
-//
-//   Bank.dat       one line: the balance, a single, at most 7 significant digits, CR LF
-//   ViziRida.dat   five lines: dollars, half-dollars, quarters, dimes (15 digits each) and the
-//                  nickel count (a 16-bit integer), each followed by CR LF
 
 #include <cstdint>
 #include <filesystem>

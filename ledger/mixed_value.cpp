@@ -143,10 +143,10 @@ std::string NumberText(const MixedValue& value, const RegionalSettings& regional
         case MixedValue::Kind::Integer:
             return NumberText(std::int64_t{value.AsInteger()}, regional);
         case MixedValue::Kind::Single:
-            return FileNumberText(static_cast<double>(value.AsSingle()), 7, regional.decimal,
-                                  regional.negative);
+            return SignificantDigitsText(static_cast<double>(value.AsSingle()), 7, regional.decimal,
+                                         regional.negative);
         case MixedValue::Kind::Double:
-            return FileNumberText(value.AsDouble(), 15, regional.decimal, regional.negative);
+            return SignificantDigitsText(value.AsDouble(), 15, regional.decimal, regional.negative);
         case MixedValue::Kind::Text:
             return value.AsText();
     }
@@ -161,7 +161,7 @@ float NearestSingle(double value) {
     const double magnitude = std::fabs(value);
     if (!(magnitude < kFirstBeyond)) {
         ThrowLedgerError(ErrorKind::Overflow,
-                         FileNumberText(value, 15) + " is beyond the range of a single");
+                         SignificantDigitsText(value, 15) + " is beyond the range of a single");
     }
     if (magnitude > static_cast<double>(FLT_MAX)) return std::signbit(value) ? -FLT_MAX : FLT_MAX;
     return static_cast<float>(value);

@@ -70,7 +70,7 @@ private:
 [[nodiscard]] float ToSingle(const MixedValue& value, const RegionalSettings& regional);
 
 // The value as plain text: an integer as its digits; a single to 7 and a double to 15
-// significant digits without trailing zeros or grouping (FileNumberText with the regional
+// significant digits without trailing zeros or grouping (SignificantDigitsText with the regional
 // decimal separator and negative sign), the separator written only when a fraction remains,
 // the exponent form from 1E+07 (single) or 1E+15 (double) up and below 0.0001; a text
 // unchanged; empty as "". Never throws.

@@ -100,8 +100,8 @@ std::string FormatMoney(double value, MoneyPattern pattern, const RegionalSettin
     return MoneyText(value, 15, pattern, regional);
 }
 
-std::string FileNumberText(double value, int digits, std::string_view decimal,
-                           std::string_view negative) {
+std::string SignificantDigitsText(double value, int digits, std::string_view decimal,
+                                  std::string_view negative) {
     if (value == 0) return "0";
     if (!std::isfinite(value))
         return std::isnan(value) ? "NaN" : value < 0 ? "-Infinity" : "Infinity";

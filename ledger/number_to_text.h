@@ -3,12 +3,13 @@
 
 // Numbers to text: every number the program shows, prints or stores is written here.
 //
-//   money  --FormatMoney-->    "$1,234.50"                 (regional separators, literal "$")
-//   integer --NumberText-->    "-3"                        (regional negative sign)
-//   double --FileNumberText--> "12.5", "1.234568E+07"      (period unless told otherwise)
+//   money   --FormatMoney-->           "$1,234.50"             (regional separators, literal "$")
+//   integer --NumberText-->            "-3"                    (regional negative sign)
+//   double  --SignificantDigitsText--> "12.5", "1.234568E+07"  (period unless told otherwise)
 //
-// The ledger files use FileNumberText with the period; NumberText of a MixedValue
-// (mixed_value.h) uses it with the regional decimal. The way back is text_to_number.h.
+// The ledger files use SignificantDigitsText with the period; NumberText of a MixedValue
+// (mixed_value.h), and with it the tally window and the messages, use it with the regional
+// decimal. The way back is text_to_number.h.
 
 #include <cstdint>
 #include <string>
@@ -37,11 +38,12 @@ enum class MoneyPattern { Plain, Padded };
 //   21 -> "21" ; 1998 -> "1998" ; -3 -> "-3"
 [[nodiscard]] std::string NumberText(std::int64_t value, const RegionalSettings& regional);
 
-// The number form of the ledger files and of NumberText: at most `digits` significant digits,
-// C's %G rule for the exponent form (E, sign, at least two digits), no trailing zeros, a zero
-// in front of a fraction. Period and minus sign unless given.
+// A number to at most `digits` significant digits, the form of the ledger files and of
+// NumberText: C's %G rule for the exponent form (E, sign, at least two digits), no trailing
+// zeros, a zero in front of a fraction. Period and minus sign unless given.
 //   (12.5, 7) -> "12.5" ; (-5.551115123125783e-17, 7) -> "-5.551115E-17" ; (1e7, 7) -> "1E+07"
-[[nodiscard]] std::string FileNumberText(double value, int digits, std::string_view decimal = ".",
-                                         std::string_view negative = "-");
+[[nodiscard]] std::string SignificantDigitsText(double value, int digits,
+                                                std::string_view decimal = ".",
+                                                std::string_view negative = "-");
 
 }  // namespace ledger

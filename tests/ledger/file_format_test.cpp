@@ -196,8 +196,8 @@ TEST(FileFormat, WritesTheBalanceWithSevenDigits) {
         SCOPED_TRACE(c.bytes);
         EXPECT_EQ(BalanceFileText(c.balance), c.bytes);
         // What is written reads back as the single whose 7-digit text it is.
-        EXPECT_EQ(FileNumberText(static_cast<double>(ParseBalance(c.bytes, "Bank.dat")), 7),
-                  FileNumberText(static_cast<double>(c.balance), 7));
+        EXPECT_EQ(SignificantDigitsText(static_cast<double>(ParseBalance(c.bytes, "Bank.dat")), 7),
+                  SignificantDigitsText(static_cast<double>(c.balance), 7));
     }
 }
 

@@ -161,7 +161,7 @@ TEST(NumberText, WritesPlainNumbersWithTheirKindsDigits) {
         if (c.value.GetKind() == MixedValue::Kind::Double) {
             // Read back, the text gives the value cut to 15 digits.
             EXPECT_EQ(ToNumber(NumberText(c.value, test_support::kGerman), test_support::kGerman),
-                      std::stod(std::string(FileNumberText(c.value.AsDouble(), 15))));
+                      std::stod(std::string(SignificantDigitsText(c.value.AsDouble(), 15))));
         }
     }
 }

@@ -112,13 +112,13 @@ TEST(NumberText, WritesIntegersWithTheRegionalSign) {
     EXPECT_EQ(NumberText(std::int64_t{-7}, kOdd), "\u22127");
 }
 
-struct FileNumberCase {
+struct SignificantDigitsCase {
     double value;
     int digits;
     std::string_view expected;
 };
 
-constexpr FileNumberCase kFileNumberCases[] = {
+constexpr SignificantDigitsCase kSignificantDigitsCases[] = {
     {0, 7, "0"},
     {-5, 7, "-5"},
     {12.5, 7, "12.5"},
@@ -137,10 +137,10 @@ constexpr FileNumberCase kFileNumberCases[] = {
     {1e-100, 15, "1E-100"},
 };
 
-TEST(FileNumberText, WritesTheLedgerFileForm) {
-    for (const auto& c : kFileNumberCases) {
+TEST(SignificantDigitsText, WritesAtMostTheGivenDigitsInTheLedgerFileForm) {
+    for (const auto& c : kSignificantDigitsCases) {
         SCOPED_TRACE(c.expected);
-        EXPECT_EQ(FileNumberText(c.value, c.digits), c.expected);
+        EXPECT_EQ(SignificantDigitsText(c.value, c.digits), c.expected);
     }
 }
 

@@ -219,7 +219,7 @@ TEST(ToNumber, IgnoresTheProcessLocale) {
     }
     EXPECT_EQ(ToNumber("1,234.5", kUs), 1234.5);
     EXPECT_EQ(FormatMoney(1234.5f, MoneyPattern::Plain, kUs), "$1,234.50");
-    EXPECT_EQ(FileNumberText(0.5, 7), "0.5");
+    EXPECT_EQ(SignificantDigitsText(0.5, 7), "0.5");
     EXPECT_EQ(LeadingNumber("2.5"), 2.5);
     std::locale::global(std::locale::classic());
     std::setlocale(LC_ALL, saved.c_str());
