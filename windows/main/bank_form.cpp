@@ -113,8 +113,8 @@ Button* GreyButton(QWidget* parent, const QString& name, const QString& caption,
     return button;
 }
 
-QAction* Entry(QMenu* menu, const QString& name, const QString& caption,
-               const QKeySequence& shortcut = {}) {
+QAction* AddMenuAction(QMenu* menu, const QString& name, const QString& caption,
+                       const QKeySequence& shortcut = {}) {
     QAction* action = menu->addAction(caption);
     action->setObjectName(name);
     action->setShortcut(shortcut);
@@ -291,24 +291,24 @@ void BankForm::BuildMenus() {
         return created;
     };
     mnuFile = menu(u"mnuFile"_s, tr("&File"));
-    mnuPrint = Entry(mnuFile, u"mnuPrint"_s, tr("Print Report"), Qt::CTRL | Qt::Key_P);
-    mnuExit = Entry(mnuFile, u"mnuExit"_s, tr("Exit"), Qt::CTRL | Qt::Key_X);
+    mnuPrint = AddMenuAction(mnuFile, u"mnuPrint"_s, tr("Print Report"), Qt::CTRL | Qt::Key_P);
+    mnuExit = AddMenuAction(mnuFile, u"mnuExit"_s, tr("Exit"), Qt::CTRL | Qt::Key_X);
     mnuEdit = menu(u"mnuEdit"_s, tr("&Edit"));
-    mnuClear = Entry(mnuEdit, u"mnuClear"_s, tr("Clear"));
+    mnuClear = AddMenuAction(mnuEdit, u"mnuClear"_s, tr("Clear"));
     mnuView = menu(u"mnuView"_s, tr("&View"));
-    Cal = Entry(mnuView, u"Cal"_s, tr("Calender"));
-    mnuIC = Entry(mnuView, u"mnuIC"_s, tr("Interest Calculator"));
-    mnuHistory = Entry(mnuView, u"mnuHistory"_s, tr("&History"));
-    mnuTime = Entry(mnuView, u"mnuTime"_s, tr("Show Time"));
+    Cal = AddMenuAction(mnuView, u"Cal"_s, tr("Calender"));
+    mnuIC = AddMenuAction(mnuView, u"mnuIC"_s, tr("Interest Calculator"));
+    mnuHistory = AddMenuAction(mnuView, u"mnuHistory"_s, tr("&History"));
+    mnuTime = AddMenuAction(mnuView, u"mnuTime"_s, tr("Show Time"));
     mnuTime->setCheckable(true);
-    mnuDate = Entry(mnuView, u"mnuDate"_s, tr("Show Date"));
+    mnuDate = AddMenuAction(mnuView, u"mnuDate"_s, tr("Show Date"));
     mnuDate->setCheckable(true);
     mnuDate->setChecked(true);
     platform::ExposeCheckable(mnuTime);
     platform::ExposeCheckable(mnuDate);
     mnuActions = menu(u"mnuActions"_s, tr("&Actions"));
-    mnuAdd = Entry(mnuActions, u"mnuAdd"_s, tr("Add"), Qt::CTRL | Qt::Key_A);
-    mnuSubtract = Entry(mnuActions, u"mnuSubtract"_s, tr("Subtract"), Qt::CTRL | Qt::Key_S);
+    mnuAdd = AddMenuAction(mnuActions, u"mnuAdd"_s, tr("Add"), Qt::CTRL | Qt::Key_A);
+    mnuSubtract = AddMenuAction(mnuActions, u"mnuSubtract"_s, tr("Subtract"), Qt::CTRL | Qt::Key_S);
 
     const std::array<std::pair<QAction*, void (BankForm::*)()>, 10> handlers = {{
         {mnuPrint, &BankForm::mnuPrint_Click},
