@@ -35,16 +35,24 @@ struct PdfText {
     double pageWidth = 0, pageHeight = 0;  // of the last page, in points
 };
 
+// Runs a poppler tool on `pdf` to its end. False, with the failure recorded, when it fails.
+inline bool RunPdfTool(QProcess& process, const QString& tool, const QStringList& arguments,
+                       const std::filesystem::path& pdf) {
+    process.start(tool, arguments);
+    if (process.waitForFinished(30'000) && process.exitCode() == 0) return true;
+    process.kill();
+    process.waitForFinished(5'000);
+    ADD_FAILURE() << tool.toStdString() << " failed on " << pdf << ": "
+                  << process.readAllStandardError().toStdString();
+    return false;
+}
+
 inline PdfText ReadPdfText(const std::filesystem::path& pdf, double pitch) {
     QProcess process;
-    process.start(QStringLiteral("pdftotext"),
-                  {QStringLiteral("-bbox"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
-                   QString::fromStdString(pdf.string()), QStringLiteral("-")});
-    if (!process.waitForFinished(30'000) || process.exitCode() != 0) {
-        process.kill();
-        process.waitForFinished(5'000);
-        ADD_FAILURE() << "pdftotext failed on " << pdf << ": "
-                      << process.readAllStandardError().toStdString();
+    if (!RunPdfTool(process, QStringLiteral("pdftotext"),
+                    {QStringLiteral("-bbox"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
+                     QString::fromStdString(pdf.string()), QStringLiteral("-")},
+                    pdf)) {
         return {};
     }
     const QString xhtml = QString::fromUtf8(process.readAllStandardOutput());
@@ -114,14 +122,11 @@ inline QImage RenderPdfPage(const std::filesystem::path& pdf,
     using namespace Qt::Literals::StringLiterals;
     const std::filesystem::path root = scratch / "page";
     QProcess process;
-    process.start(u"pdftoppm"_s,
-                  {u"-gray"_s, u"-r"_s, u"72"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, u"-singlefile"_s,
-                   QString::fromStdString(pdf.string()), QString::fromStdString(root.string())});
-    if (!process.waitForFinished(30'000) || process.exitCode() != 0) {
-        process.kill();
-        process.waitForFinished(5'000);
-        ADD_FAILURE() << "pdftoppm failed on " << pdf << ": "
-                      << process.readAllStandardError().toStdString();
+    if (!RunPdfTool(
+            process, u"pdftoppm"_s,
+            {u"-gray"_s, u"-r"_s, u"72"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, u"-singlefile"_s,
+             QString::fromStdString(pdf.string()), QString::fromStdString(root.string())},
+            pdf)) {
         return {};
     }
     return QImage(QString::fromStdString(root.string() + ".pgm"));
