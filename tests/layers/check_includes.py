@@ -7,8 +7,8 @@
 Each LAYER is TARGET|OWN|SEEN|ROOTS, each field a comma-separated list: the source folders the
 target is built from, the folders (or single files) it may include (its own and those of the
 layers it links), and the include roots it is compiled with (its own and theirs). The
-compiler's include roots only hold links to the folders a layer sees, but a quoted include is looked
-up beside the including file first, so "../platform/regional.h" from ledger/ reaches the
+compiler's include roots only hold links to the folders a layer sees, but a quoted include is
+looked up beside the including file first, so "../platform/regional.h" from ledger/ reaches the
 platform layer, and so does "ledger/../platform/regional.h" through the root's link. This
 check resolves every include as the compiler does (beside the file for the quoted form, then
 each include root of the layer, following links the way the kernel does) and refuses one that
@@ -16,8 +16,8 @@ lands on a file of the source tree outside what the layer sees. Includes that la
 source tree (the standard library, Qt) are the compiler's checks to make.
 
 Every source below a layer's own folders is checked, so files added later are checked too;
-a source file in the source tree's top-level folders that no layer owns is refused unless it
-is one of the folders outside the layers (tests, bench, fuzz, packaging, tools, build trees).
+a source file in a top-level folder that no layer owns is refused, except in the folders outside
+the layers (tests, bench, fuzz, packaging, tools, hidden folders and build trees).
 --as PLACE FILE checks FILE as if it were the source PLACE (relative to SOURCE_DIR); the layer
 tests use it to show that a planted include is refused without writing into the source tree.
 Exit status 0 when every include is allowed, 1 with one line per refused include.
@@ -63,7 +63,7 @@ def sees(place, seen):
     return any(place == s or place.startswith(s + "/") for s in seen if s)
 
 
-def check(place, path, layer, source, layers):
+def check(place, path, layer, source):
     target, _, seen, roots = layer
     # A quoted include is looked up beside the file as the compiler was given it: the source
     # tree's own folder for the place it stands for.
@@ -87,20 +87,26 @@ def check(place, path, layer, source, layers):
             reached = os.path.relpath(found, source)
             if not sees(reached, seen):
                 refused.append(f"{place}:{number}: {target} cannot include {reached} "
-                               f"(spelled {line.strip()[len('#include'):].strip()})")
+                               f"(spelled {match.group(1).strip()})")
     return refused
 
 
 def main(argv):
     source, layers, planted = parse(argv)
-    outside = {"tests", "bench", "fuzz", "packaging", "tools", "docs", "build", ".git", ".ci"}
+    outside = {"tests", "bench", "fuzz", "packaging", "tools", "docs", "build"}
     refused = []
     places = []
+
+    def searched(directory):
+        return not os.path.islink(directory) and \
+            not os.path.exists(os.path.join(directory, "CMakeCache.txt"))
+
     for top in sorted(os.listdir(source)):
-        if top in outside or not os.path.isdir(os.path.join(source, top)):
+        if top in outside or top.startswith(".") or not os.path.isdir(os.path.join(source, top)) \
+                or not searched(os.path.join(source, top)):
             continue
         for directory, folders, files in os.walk(os.path.join(source, top)):
-            folders[:] = [f for f in folders if not os.path.islink(os.path.join(directory, f))]
+            folders[:] = [f for f in folders if searched(os.path.join(directory, f))]
             for name in sorted(files):
                 if name.endswith(SOURCE_SUFFIXES):
                     full = os.path.join(directory, name)
@@ -111,7 +117,7 @@ def main(argv):
         if layer is None:
             refused.append(f"{place}: no layer owns this folder; add it to a layer's target")
             continue
-        refused += check(place, path, layer, source, layers)
+        refused += check(place, path, layer, source)
     for line in refused:
         print(line)
     return 1 if refused else 0
