@@ -45,9 +45,10 @@ def parse(argv):
     return source, layers, planted
 
 
-def owner(place, layers):
-    """The layer built from the folder that holds PLACE (a path relative to the source)."""
-    return next((layer for layer in layers if sees(place, layer[1])), None)
+def owners(place, layers):
+    """The layers whose own folders or files hold PLACE (a path relative to the source): one,
+    or more for a file that a lower layer lends to another (platform/print_lines.h)."""
+    return [layer for layer in layers if sees(place, layer[1])]
 
 
 def resolve(spelled, quoted, directory, roots):
@@ -113,11 +114,11 @@ def main(argv):
                     places.append((os.path.relpath(full, source), full))
     places += planted
     for place, path in places:
-        layer = owner(place, layers)
-        if layer is None:
+        found = owners(place, layers)
+        if not found:
             refused.append(f"{place}: no layer owns this folder; add it to a layer's target")
-            continue
-        refused += check(place, path, layer, source)
+        for layer in found:
+            refused += check(place, path, layer, source)
     for line in refused:
         print(line)
     return 1 if refused else 0
