@@ -13,6 +13,8 @@
 #include "platform/services.h"
 #include "platform/single_window.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace app {
 
 namespace {
@@ -24,7 +26,7 @@ std::optional<ledger::DirectoryLock> LockOrActivate(const std::filesystem::path&
         return std::optional<ledger::DirectoryLock>(std::in_place, directory);
     } catch (const ledger::LedgerError& error) {
         if (error.Kind() != ledger::ErrorKind::LedgerInUse ||
-            !platform::ActivateOpenLedger(QStringLiteral(MONEYSOCK_APP_ID), directory)) {
+            !platform::ActivateOpenLedger(u"" MONEYSOCK_APP_ID ""_s, directory)) {
             throw;
         }
     }
@@ -43,7 +45,7 @@ int Start(const std::filesystem::path& directory,
         if (!lock) return 0;
         // Owned from the lock on, so that a later start finds the name as soon as the lock;
         // its call is answered once the event loop runs, with the window up.
-        platform::LedgerWindowService service(QStringLiteral(MONEYSOCK_APP_ID),
+        platform::LedgerWindowService service(u"" MONEYSOCK_APP_ID ""_s,
                                               services.store.Directory());
         services.store.Recover();
         services.store.CreateIfMissing();
