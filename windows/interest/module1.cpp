@@ -9,8 +9,6 @@
 #include "platform/message_box.h"
 #include "platform/qt_text.h"
 
-using namespace Qt::Literals::StringLiterals;
-
 namespace windows::Module1 {
 
 std::int16_t CheckEntries(QLineEdit* rate, QLineEdit* term, QLineEdit* investment) {
