@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "app/wayland_seat.h"
 
@@ -97,36 +98,35 @@ std::string MissingDisplay(const QString& platforms, const QStringList& argument
     return "DISPLAY and WAYLAND_DISPLAY are not set";
 }
 
-std::unique_ptr<QApplication> OpenWindowSystem(int& argc, char** argv) {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
-    const WindowSystemEnvironment environment{
-        std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY")};
-    const QString platforms = PlatformsToTry(arguments, environment);
-    if (const std::string missing = MissingDisplay(platforms, arguments, environment);
-        !missing.empty()) {
-        std::fprintf(stderr, "moneysock: cannot open a display: %s\n", missing.c_str());
-        return nullptr;
-    }
-    QString chosen = platforms;
-    if (chosen.startsWith(u"wayland") && WaylandCompositorHasSeat() == false) {
-        // Qt 6.4's Wayland client would crash at the first focused entry box; X11 (through
-        // the compositor's X server) is the way in where the list offers it.
-        const QStringList rest = chosen.split(u';', Qt::SkipEmptyParts).filter(u"xcb"_s);
-        const bool givenAsArgument = !QtArgument(arguments, u"platform").isEmpty();
-        if (rest.isEmpty() || !IsSet(environment.display) || givenAsArgument) {
-            std::fprintf(stderr,
-                         "moneysock: cannot open a display: the Wayland compositor offers no "
-                         "seat (no keyboard and no pointer)\n");
-            return nullptr;
-        }
-        chosen = rest.join(u';');
-    }
-    if (chosen != platforms ||
-        (!chosen.isEmpty() && QtArgument(arguments, u"platform").isEmpty())) {
-        qputenv("QT_QPA_PLATFORM", chosen.toLocal8Bit());
-    }
+namespace {
 
+// The platforms to hand to Qt once it is clear that one of them can open a display, or the
+// reason why none can. A Wayland compositor without a seat would make Qt 6.4's Wayland client
+// crash at the first focused entry box; X11 (through the compositor's X server) is the way
+// in where the list offers it. (An unknown answer is no reason to refuse.)
+struct Reachable {
+    QString platforms;
+    std::string unreachable;
+};
+Reachable ReachablePlatforms(const QStringList& arguments,
+                             const WindowSystemEnvironment& environment) {
+    const QString platforms = PlatformsToTry(arguments, environment);
+    if (std::string missing = MissingDisplay(platforms, arguments, environment); !missing.empty())
+        return {{}, std::move(missing)};
+    if (!platforms.startsWith(u"wayland") || WaylandCompositorHasSeat() != false) {
+        return {platforms, {}};
+    }
+    const QStringList x11 = platforms.split(u';', Qt::SkipEmptyParts).filter(u"xcb"_s);
+    // The -platform argument outranks the environment, so it cannot be narrowed down.
+    if (x11.isEmpty() || !IsSet(environment.display) ||
+        !QtArgument(arguments, u"platform").isEmpty()) {
+        return {{}, "the Wayland compositor offers no seat (no keyboard and no pointer)"};
+    }
+    return {x11.join(u';'), {}};
+}
+
+// QApplication on the platforms in QT_QPA_PLATFORM, with Qt's messages held meanwhile.
+std::unique_ptr<QApplication> StartQt(int& argc, char** argv) {
     QList<HeldMessage> held;
     heldMessages = &held;
     const QtMessageHandler previous = qInstallMessageHandler(HoldStartMessage);
@@ -138,6 +138,25 @@ std::unique_ptr<QApplication> OpenWindowSystem(int& argc, char** argv) {
         if (!message.fromPluginLoader) qt_message_output(message.type, noContext, message.text);
     }
     return application;
+}
+
+}  // namespace
+
+std::unique_ptr<QApplication> OpenWindowSystem(int& argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
+    const WindowSystemEnvironment environment{
+        std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY")};
+    const Reachable reachable = ReachablePlatforms(arguments, environment);
+    if (!reachable.unreachable.empty()) {
+        std::fprintf(stderr, "moneysock: cannot open a display: %s\n",
+                     reachable.unreachable.c_str());
+        return nullptr;
+    }
+    // The choice reaches Qt through its own variable; a -platform argument already has.
+    if (!reachable.platforms.isEmpty() && QtArgument(arguments, u"platform").isEmpty())
+        qputenv("QT_QPA_PLATFORM", reachable.platforms.toLocal8Bit());
+    return StartQt(argc, argv);
 }
 
 }  // namespace app
