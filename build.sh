@@ -58,6 +58,8 @@ test_packages=(
     # the faces of other scripts that the package recommends, for the test of every locale's
     # clock
     fonts-noto-core fonts-wqy-microhei
+    # a dark desktop theme for the screen test of the main window (GTK's Adwaita dark)
+    qt6-gtk-platformtheme
     # the power-cut test boots Debian's kernel under QEMU on an ext4 and an XFS disk image
     qemu-system-x86 xfsprogs cpio
 )
