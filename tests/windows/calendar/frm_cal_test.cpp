@@ -15,7 +15,6 @@
 #include <QTest>
 #include <QTextCharFormat>
 #include <QToolButton>
-#include <memory>
 
 namespace windows {
 namespace {
@@ -48,22 +47,35 @@ int PixelsOf(const QImage& picture, const QRect& cell, const QColor& colour) {
     return count;
 }
 
-TEST(FrmCal, MarksTodayAndKeepsTheMarkWhenAnotherDayIsSelected) {
+// A calendar window, shown and active, with its calendar and its grid of days. The window
+// deletes itself when it is closed.
+class FrmCalTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window_ = new FrmCal;
+        window_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
+        calendar_ = window_->findChild<QCalendarWidget*>();
+        ASSERT_NE(calendar_, nullptr);
+        view_ = calendar_->findChild<QTableView*>();
+        ASSERT_NE(view_, nullptr);
+    }
+    void TearDown() override { delete window_.data(); }
+
+    QPointer<FrmCal> window_;
+    QCalendarWidget* calendar_ = nullptr;
+    QTableView* view_ = nullptr;
+};
+
+TEST_F(FrmCalTest, MarksTodayAndKeepsTheMarkWhenAnotherDayIsSelected) {
     const QDate today = QDate::currentDate();
-    auto window = std::make_unique<FrmCal>();
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    auto* calendar = window->findChild<QCalendarWidget*>();
-    ASSERT_NE(calendar, nullptr);
-    auto* view = calendar->findChild<QTableView*>();
-    ASSERT_NE(view, nullptr);
-    EXPECT_EQ(calendar->selectedDate(), today);
+    EXPECT_EQ(calendar_->selectedDate(), today);
 
     // Another day of the same month takes the selection; today keeps its mark.
     const QDate other = today.addDays(today.day() <= 15 ? 7 : -7);
-    calendar->setSelectedDate(other);
-    const QImage picture = view->viewport()->grab().toImage();
-    const QRect todayCell = view->visualRect(CellOf(*view, today.day()));
+    calendar_->setSelectedDate(other);
+    const QImage picture = view_->viewport()->grab().toImage();
+    const QRect todayCell = view_->visualRect(CellOf(*view_, today.day()));
     ASSERT_TRUE(todayCell.isValid());
     // Most of today's cell is the mark's own background, and the mark's text colour is drawn.
     EXPECT_GT(PixelsOf(picture, todayCell, FrmCal::kTodayCell),
@@ -73,29 +85,24 @@ TEST(FrmCal, MarksTodayAndKeepsTheMarkWhenAnotherDayIsSelected) {
     for (int day = 1; day <= today.daysInMonth(); ++day) {
         if (day == today.day()) continue;
         SCOPED_TRACE(day);
-        EXPECT_EQ(PixelsOf(picture, view->visualRect(CellOf(*view, day)), FrmCal::kTodayCell), 0);
+        EXPECT_EQ(PixelsOf(picture, view_->visualRect(CellOf(*view_, day)), FrmCal::kTodayCell), 0);
     }
 }
 
 // Today's digits are drawn bold: the same cell drawn in the regular weight has less ink.
-TEST(FrmCal, DrawsTodayInBold) {
+TEST_F(FrmCalTest, DrawsTodayInBold) {
     const QDate today = QDate::currentDate();
-    auto window = std::make_unique<FrmCal>();
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    auto* calendar = window->findChild<QCalendarWidget*>();
-    auto* view = calendar->findChild<QTableView*>();
-    calendar->setSelectedDate(today.addDays(today.day() <= 15 ? 7 : -7));
-    const QRect cell = view->visualRect(CellOf(*view, today.day()));
+    calendar_->setSelectedDate(today.addDays(today.day() <= 15 ? 7 : -7));
+    const QRect cell = view_->visualRect(CellOf(*view_, today.day()));
     ASSERT_TRUE(cell.isValid());
-    const QTextCharFormat mark = calendar->dateTextFormat(today);
+    const QTextCharFormat mark = calendar_->dateTextFormat(today);
     auto ink = [&] {
-        return PixelsOf(view->viewport()->grab().toImage(), cell, mark.foreground().color());
+        return PixelsOf(view_->viewport()->grab().toImage(), cell, mark.foreground().color());
     };
     const int bold = ink();
     QTextCharFormat regular = mark;
     regular.setFontWeight(QFont::Normal);
-    calendar->setDateTextFormat(today, regular);
+    calendar_->setDateTextFormat(today, regular);
     const int plain = ink();
     EXPECT_GT(plain, 0);
     EXPECT_GT(bold, plain + plain / 5) << "bold " << bold << ", regular " << plain;
@@ -103,48 +110,37 @@ TEST(FrmCal, DrawsTodayInBold) {
 
 // The keyboard reaches the whole calendar: Tab leaves the grid for the named month buttons and
 // comes back, and Escape closes the window.
-TEST(FrmCal, TabLeavesTheGridForTheMonthButtonsAndEscapeCloses) {
-    auto window = std::make_unique<FrmCal>();
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    auto* calendar = window->findChild<QCalendarWidget*>();
-    auto* view = calendar->findChild<QTableView*>();
-    ASSERT_TRUE(view->hasFocus());
+TEST_F(FrmCalTest, TabLeavesTheGridForTheMonthButtonsAndEscapeCloses) {
+    ASSERT_TRUE(view_->hasFocus());
     const char16_t* const buttons[][2] = {{u"qt_calendar_prevmonth", u"Previous month"},
                                           {u"qt_calendar_nextmonth", u"Next month"}};
     for (const auto& [name, caption] : buttons) {
         SCOPED_TRACE(QString::fromUtf16(caption).toStdString());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        auto* button = calendar->findChild<QToolButton*>(QString::fromUtf16(name));
+        auto* button = calendar_->findChild<QToolButton*>(QString::fromUtf16(name));
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(QApplication::focusWidget(), button);
         EXPECT_EQ(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name),
                   QString::fromUtf16(caption));
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_TRUE(view->hasFocus());
+    EXPECT_TRUE(view_->hasFocus());
 
-    QPointer<FrmCal> watched(window.release());
-    QTest::keyClick(view, Qt::Key_Escape);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return watched.isNull(); }));
+    QTest::keyClick(view_, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window_.isNull(); }));
 }
 
 // The day that has the focus reads as its whole date, also after the selection has moved into
 // the next month, and the grid by the month it shows.
-TEST(FrmCal, DaysReadAsWholeDates) {
-    auto window = std::make_unique<FrmCal>();
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    auto* calendar = window->findChild<QCalendarWidget*>();
-    auto* view = calendar->findChild<QTableView*>();
-    calendar->setSelectedDate(QDate(2026, 12, 26));
-    const QLocale language = calendar->locale();
+TEST_F(FrmCalTest, DaysReadAsWholeDates) {
+    calendar_->setSelectedDate(QDate(2026, 12, 26));
+    const QLocale language = calendar_->locale();
     for (const QDate& date : {QDate(2026, 12, 27), QDate(2027, 1, 3)}) {
         SCOPED_TRACE(date.toString().toStdString());
-        QTest::keyClick(view, date.month() == 12 ? Qt::Key_Right : Qt::Key_Down);
-        QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(view);
-        const QModelIndex current = view->currentIndex();
-        const int columns = view->model()->columnCount() + 1;  // Qt counts a header column
+        QTest::keyClick(view_, date.month() == 12 ? Qt::Key_Right : Qt::Key_Down);
+        QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(view_);
+        const QModelIndex current = view_->currentIndex();
+        const int columns = view_->model()->columnCount() + 1;  // Qt counts a header column
         QAccessibleInterface* day =
             grid->child((current.row() + 1) * columns + current.column() + 1);
         ASSERT_NE(day, nullptr);
