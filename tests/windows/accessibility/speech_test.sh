@@ -60,6 +60,7 @@ EOF
 printf 'pcm.!default { type null }\n' >"$HOME/.asoundrc"
 cp /etc/speech-dispatcher/modules/espeak-ng.conf "$work/speechd/modules/"
 cat >"$work/speechd/speechd.conf" <<'EOF'
+LogLevel 1
 AudioOutputMethod "alsa"
 AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"
 DefaultModule espeak-ng
