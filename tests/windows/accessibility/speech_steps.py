@@ -15,6 +15,7 @@ when a step failed."""
 import datetime
 import os
 import re
+import signal
 import subprocess
 import sys
 import threading
@@ -71,7 +72,7 @@ class Speech:
         with self.lock:
             self.seen = len(self.spoken)
 
-    def wait_for(self, *expected):
+    def wait_for(self, *expected, give_up=lambda: False):
         """Waits until Orca has spoken each expected utterance, in this order, since the mark;
         other utterances may come between them. Returns what was spoken meanwhile and whether
         all came."""
@@ -88,9 +89,9 @@ class Speech:
                     self.seen = len(self.spoken)
                     return heard, True
                 left = deadline - time.monotonic()
-                if left <= 0:
+                if left <= 0 or give_up():
                     return heard, False
-                self.lock.wait(left)
+                self.lock.wait(min(left, 0.5))
 
 
 def key(*keys):
@@ -207,22 +208,19 @@ def other_orcas():
 
 
 def start_orca(start, speech):
-    """Starts Orca once no other Orca of this user runs (another test's, which would make this
-    one give up at its start) and waits until it speaks."""
-    for _ in range(3):
-        if not until(lambda: not other_orcas(), seconds=100):
-            print("another Orca of this user keeps running", file=sys.stderr)
-            return False
-        orca = start("orca", ["orca", "--debug-file=" + speech.terminal])
-        _, ready = speech.wait_for("Screen reader on.")
-        if ready:
-            return True
-        if orca.poll() is None:
-            return False
-    return False
+    """Starts Orca once no other Orca of this user runs (one would stop it at its start) and
+    waits until it speaks."""
+    if not until(lambda: not other_orcas(), seconds=60):
+        print("another Orca of this user keeps running", file=sys.stderr)
+        return False
+    orca = start("orca", ["orca", "--debug-file=" + speech.terminal])
+    _, ready = speech.wait_for("Screen reader on.", give_up=lambda: orca.poll() is not None)
+    return ready
 
 
 def main():
+    # Stopped from outside, the steps still stop what they started.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     env = dict(os.environ, LC_ALL="en_US.UTF-8", LANG="en_US.UTF-8")
     children = []
     speech = None

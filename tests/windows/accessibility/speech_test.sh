@@ -8,8 +8,10 @@
 #   speech_test.sh MONEYSOCK SPEECH_STEPS_PY
 #
 # Orca runs as an unprivileged user (nobody, when run as root) and never with --replace, which
-# kills every other Orca of its user; another Orca of the same user stops a new one at its
-# start, so the steps wait until none runs. Without a sound server the speech server
+# kills every other Orca of its user. Another Orca of the same user stops a new one at its
+# start: run as root, the session has a process namespace of its own, where no other run's
+# Orca is seen and which ends with all its processes; otherwise the steps wait until no other
+# Orca of the user runs. Without a sound server the speech server
 # deadlocks on its second utterance, so its output goes to ALSA's null device.
 #
 # Exits 77 (skipped) when no X server or no screen reader can be started here, unless CI=true.
@@ -24,7 +26,12 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/moneysock-speech-XXXXXX")
 xvfb_pid=
 session_pid=
 cleanup() {
-    [ -n "$session_pid" ] && kill "$session_pid" 2>/dev/null
+    # The session runs in a process group of its own: the bus, the steps and all they started.
+    if [ -n "$session_pid" ]; then
+        kill -TERM -- -"$session_pid" 2>/dev/null
+        until_true 10 bash -c "! kill -0 -- -$session_pid 2>/dev/null"
+        kill -KILL -- -"$session_pid" 2>/dev/null
+    fi
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
     wait 2>/dev/null
     # MONEYSOCK_SPEECH_LOGS=DIR keeps the logs of every process of the run there.
@@ -71,14 +78,19 @@ chown -R "$user:$group" "$work/home" "$work/runtime" "$work/ledger" "$work/speec
 mkdir "$work/logs" && chown "$user:$group" "$work/logs"
 
 as_user=()
-[ "$user" != "$(id -u)" ] && as_user=(setpriv --reuid="$user" --regid="$group" --clear-groups)
+if [ "$user" != "$(id -u)" ]; then
+    unshare --pid --fork --mount-proc true 2>/dev/null &&
+        as_user=(unshare --pid --fork --mount-proc --kill-child)
+    as_user+=(setpriv --reuid="$user" --regid="$group" --clear-groups)
+fi
 unset DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM QT_LINUX_ACCESSIBILITY_ALWAYS_ON
+set -m  # the session's own process group
 "${as_user[@]}" dbus-run-session -- /usr/bin/python3 "$steps" "$program" "$work" \
     2>"$work/steps.err" &
 session_pid=$!
 wait "$session_pid"
 status=$?
-session_pid=
+set +m
 [ $status -eq 77 ] && status=$skip
 grep -v 'fd limit\|dbus-daemon\[\|^$' "$work/steps.err" >&2
 if [ $status -ne 0 ]; then
