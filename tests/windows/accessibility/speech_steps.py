@@ -121,6 +121,20 @@ def steps(today):
     tab = lambda: key("Tab")
     back = lambda: key("shift+Tab")
     return [
+        # The History window on its one booking, the ledger's opening (speech_test.sh writes
+        # it, in step with the ledger, so the start adds no row of its own).
+        ("Alt+V opens the View menu for History", lambda: chord("alt", "v"), ["Calender."]),
+        ("Down to Interest Calculator", lambda: key("Down"), ["Interest Calculator."]),
+        ("Down to History", lambda: key("Down"), ["History."]),
+        ("Return opens the History window; the newest booking is read",
+         lambda: key("Return"),
+         ["History frame.", "Bookings.", "12/1/26 9:00 AM.", "Opening.", "10.", "4.", "0.", "5.",
+          "20.", "$12.34.", "$12.34."]),
+        ("Right reads the next cell with its column's header", lambda: key("Right"),
+         ["Operation column header Opening."]),
+        ("Tab to Close", tab, ["Close push button."]),
+        ("Escape closes the History window", lambda: key("Escape"),
+         ["Moneysock frame.", "Dollars text."]),
         ("Tab to Half-Dollars: the first focus on a box", tab, ["Half-Dollars text."]),
         ("Tab to Quarters", tab, ["Quarters text."]),
         ("Tab to Dimes", tab, ["Dimes text."]),

@@ -57,6 +57,8 @@ mkdir -p "$XDG_DATA_HOME/orca" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIM
 chmod 700 "$XDG_RUNTIME_DIR"
 printf '12.34\r\n' >"$work/ledger/Bank.dat"
 printf '10\r\n4\r\n0\r\n5\r\n20\r\n' >"$work/ledger/ViziRida.dat"
+printf '%s\r\n' 'Time,Operation,Dollars,Half-Dollars,Quarters,Dimes,Nickels,Amount,Balance' \
+    '2026-12-01T09:00:00+01:00,Opening,10,4,0,5,20,12.34,12.34' >"$work/ledger/History.csv"
 # Orca's settings exist, so it starts without setting itself up; speech on, no braille display.
 cat >"$XDG_DATA_HOME/orca/user-settings.conf" <<'EOF'
 {"general": {"enableSpeech": true, "enableBraille": false,
