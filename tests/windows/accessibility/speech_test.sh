@@ -5,7 +5,7 @@
 # bus and the accessibility bus on it; speech_steps.py drives the program from the keyboard and
 # checks what Orca hands to speech.
 #
-#   speech_test.sh MONEYSOCK SPEECH_STEPS_PY
+#   speech_test.sh MONEYSOCK BUILD_DIR SPEECH_STEPS_PY
 #
 # Orca runs as an unprivileged user (nobody, when run as root) and never with --replace, which
 # kills every other Orca of its user. Another Orca of the same user stops a new one at its
@@ -19,7 +19,8 @@ set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../../support/script_helpers.sh"
 
 program=$(realpath "$1")
-steps=$(realpath "$2")
+build_dir=$(realpath "$2")
+steps=$(realpath "$3")
 skip=77
 [ "${CI:-}" = true ] && skip=1
 work=$(mktemp -d "${TMPDIR:-/tmp}/moneysock-speech-XXXXXX")
@@ -79,11 +80,24 @@ chmod 711 "$work"
 chown -R "$user:$group" "$work/home" "$work/runtime" "$work/ledger" "$work/speechd"
 mkdir "$work/logs" && chown "$user:$group" "$work/logs"
 
+# The unprivileged user must reach the steps and the program. Where the build tree is closed to
+# it (a checkout under /root), the program runs from an installed copy in the test's directory,
+# which finds its modules and catalogues beside it as in the build tree.
+install -m 644 "$steps" "$work/speech_steps.py"
+steps=$work/speech_steps.py
+drop=(setpriv --reuid="$user" --regid="$group" --clear-groups)
+[ "$user" = "$(id -u)" ] && drop=()
+if ! "${drop[@]}" test -x "$program"; then
+    DESTDIR="$work/installed" timeout 60 cmake --install "$build_dir" --prefix /usr >/dev/null ||
+        exit 1
+    program=$work/installed/usr/bin/moneysock
+fi
+
 as_user=()
 if [ "$user" != "$(id -u)" ]; then
     unshare --pid --fork --mount-proc true 2>/dev/null &&
         as_user=(unshare --pid --fork --mount-proc --kill-child)
-    as_user+=(setpriv --reuid="$user" --regid="$group" --clear-groups)
+    as_user+=("${drop[@]}")
 fi
 unset DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM QT_LINUX_ACCESSIBILITY_ALWAYS_ON
 set -m  # the session's own process group
