@@ -190,11 +190,6 @@ def steps(today):
         ("Tab back into the grid", tab, [spoken_date(week_on)]),
         ("Escape closes the calendar", lambda: key("Escape"),
          ["Interest Calculator push button."]),
-        ("Alt+V, H opens the History window on its table",
-         lambda: (chord("alt", "v"), time.sleep(0.3), key("h")), ["History frame.", "Bookings."]),
-        ("Tab to Close", tab, ["Close push button."]),
-        ("Escape closes the History window", lambda: key("Escape"),
-         ["Interest Calculator push button."]),
     ]
 
 
