@@ -341,6 +341,13 @@ Recorded Record(const Scenario& scenario, const TempLedger& dir) {
             recorded.pairs.push_back(*scenario.unconfirmedStandsFor);
         }
     }
+    if (scenario.unconfirmedStandsFor) {
+        EXPECT_EQ(std::count(recorded.returnedAfter.begin(), recorded.returnedAfter.end(),
+                             kNeverReturned),
+                  1)
+            << "the fault of the recording run did not make one step end Unconfirmed: "
+            << disk.Describe();
+    }
     recorded.calls = disk.Calls();
     return recorded;
 }
@@ -488,14 +495,6 @@ void WithdrawStep(const LedgerStore& store, std::string& caption) {
     caption = Withdraw(store, {"1", "1", "1", "1", "1"}, caption, {});
 }
 
-// The sync that makes a deposit's balance rename durable: the first directory sync after a
-// rename over the balance file.
-bool SyncAfterTheBalanceRename(const std::vector<FileCall>& calls) {
-    return calls.size() >= 2 && calls.back().kind == FileCall::Kind::SyncDirectory &&
-           calls[calls.size() - 2].kind == FileCall::Kind::Rename &&
-           calls[calls.size() - 2].target.filename() == kBalanceFile;
-}
-
 const Scenario kScenarios[] = {
     {"a deposit", kWorkedLedger, {DepositStep}},
     {"a withdrawal after a deposit", kWorkedLedger, {DepositStep, WithdrawStep}},
@@ -520,7 +519,10 @@ const Scenario kScenarios[] = {
     {.name = "a deposit after a commit whose directory sync failed",
      .initial = kWorkedLedger,
      .steps = {DepositStep, DepositStep},
-     .faults = [](RecordingFileSystem& disk) { disk.FailFirst(SyncAfterTheBalanceRename, EIO); },
+     .faults =
+         [](RecordingFileSystem& disk) {
+             disk.FailFirst(test_support::SyncAfterTheBalanceRename, EIO);
+         },
      .unconfirmedStandsFor = kWorkedLedgerAfter},
     {"a first start", {}, {[](const LedgerStore& store, std::string&) {
          store.Recover();

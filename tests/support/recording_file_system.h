@@ -64,6 +64,19 @@ inline const char* KindName(FileCall::Kind kind) {
     return "?";
 }
 
+// For FailFirst: the sync that makes a commit's balance rename durable, in a record that
+// starts with a commit (no recovery before it): the first directory sync after the first
+// rename, wherever a link puts the balance file.
+inline bool SyncAfterTheBalanceRename(const std::vector<FileCall>& calls) {
+    if (calls.empty() || calls.back().kind != FileCall::Kind::SyncDirectory) return false;
+    int renames = 0, syncsSince = 0;
+    for (const FileCall& call : calls) {
+        if (call.kind == FileCall::Kind::Rename) ++renames;
+        if (renames == 1 && call.kind == FileCall::Kind::SyncDirectory) ++syncsSince;
+    }
+    return renames == 1 && syncsSince == 1;
+}
+
 class RecordingFileSystem final : public ledger::FileSystem {
 public:
     // The call with this index (counting from 0, over every call) fails with `error` and is not

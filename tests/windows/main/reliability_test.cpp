@@ -121,15 +121,6 @@ TEST_F(LatinTallyTest, ALatin1CountShowsAsItsCharactersAndStopsADeposit) {
     EXPECT_EQ(ledger_.Read("Bank.dat"), "12.34\r\n");
 }
 
-// Fails the sync that makes a deposit's balance rename durable: the first directory sync
-// after a rename over Bank.dat.
-bool SyncAfterTheBalanceRename(const std::vector<test_support::FileCall>& calls) {
-    using Kind = test_support::FileCall::Kind;
-    return calls.size() >= 2 && calls.back().kind == Kind::SyncDirectory &&
-           calls[calls.size() - 2].kind == Kind::Rename &&
-           calls[calls.size() - 2].target.filename() == "Bank.dat";
-}
-
 class CommitSeenFromTheWindowTest : public test_support::BankFormFixture {
 protected:
     void UseRecordingDisk() { services_.store = ledger::LedgerStore(ledger_.Directory(), disk_); }
@@ -185,7 +176,7 @@ TEST_F(CommitSeenFromTheWindowTest, TheCaptionChangesOnlyOnceTheCommitHasReturne
 // caption and write a balance out of step with the counts. The tally window and the report
 // show the counts that go with that balance, which the next start installs.
 TEST_F(CommitSeenFromTheWindowTest, TheWindowsFollowTheFilesWhenTheDiskDoesNotConfirmADeposit) {
-    disk_.FailFirst(SyncAfterTheBalanceRename, EIO);
+    disk_.FailFirst(test_support::SyncAfterTheBalanceRename, EIO);
     UseRecordingDisk();
     services_.printToFile = ledger_.Path("report.pdf").string();
     Open();
