@@ -94,8 +94,7 @@ CommandLine GivenDirectory(const QString& typed) {
 }
 
 [[noreturn]] void ThrowFileAccess(const std::filesystem::path& path, int error) {
-    ledger::ThrowLedgerError(ledger::ErrorKind::FileAccess,
-                             path.string() + ": " + std::strerror(error));
+    ledger::ThrowFileError(ledger::ErrorKind::FileAccess, path, error);
 }
 
 }  // namespace
@@ -168,8 +167,10 @@ std::filesystem::path UserLedgerDirectory(const char* xdgDataHome, const char* h
     const auto absolute = [](const char* value) { return value != nullptr && value[0] == '/'; };
     if (absolute(xdgDataHome)) return std::filesystem::path(xdgDataHome) / "moneysock";
     if (!absolute(home)) {
-        ledger::ThrowLedgerError(ledger::ErrorKind::FileAccess,
-                                 "no home directory for the ledger: HOME is not an absolute path");
+        ledger::ThrowLedgerError(
+            ledger::ErrorKind::FileAccess,
+            ledger::Translatable("ledger",
+                                 "no home directory for the ledger: HOME is not an absolute path"));
     }
     return std::filesystem::path(home) / ".local" / "share" / "moneysock";
 }

@@ -52,8 +52,10 @@ void DirectoryLock::Lock(const fs::path& directory) {
         ::close(fd);
         if (error == EWOULDBLOCK) {
             ThrowLedgerError(ErrorKind::LedgerInUse,
-                             "the ledger in " + directory.string() +
-                                 " is already open in another copy of Moneysock");
+                             Translatable("ledger",
+                                          "the ledger in %1 is already open in another copy of "
+                                          "Moneysock"),
+                             directory.string());
         }
         ThrowFileError(ErrorKind::FileAccess, directory, error);
     }

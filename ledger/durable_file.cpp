@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <charconv>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -97,26 +98,26 @@ bool FileReplacement::LeftTemporary() const {
         if (errno == ENOENT || errno == ENOTDIR) return false;
         ThrowFileError(ErrorKind::FileAccess, temporary_, errno);
     }
-    std::string kind;
-    if (S_ISLNK(info.st_mode)) {
-        kind = "a symbolic link";
-    } else if (S_ISFIFO(info.st_mode)) {
-        kind = "a named pipe";
-    } else if (S_ISDIR(info.st_mode)) {
-        kind = "a directory";
-    } else if (!S_ISREG(info.st_mode)) {
-        kind = "a special file";
-    } else if (info.st_uid != ::geteuid()) {
-        kind = "another user's file";
-    } else if (info.st_nlink != 1) {
-        kind = "a file with " + std::to_string(info.st_nlink) + " links";
-    } else {
-        return true;
-    }
+    const auto odd = [&info]() -> std::optional<Message> {
+        if (S_ISLNK(info.st_mode)) return Message(Translatable("ledger", "a symbolic link"), {});
+        if (S_ISFIFO(info.st_mode)) return Message(Translatable("ledger", "a named pipe"), {});
+        if (S_ISDIR(info.st_mode)) return Message(Translatable("ledger", "a directory"), {});
+        if (!S_ISREG(info.st_mode)) return Message(Translatable("ledger", "a special file"), {});
+        if (info.st_uid != ::geteuid())
+            return Message(Translatable("ledger", "another user's file"), {});
+        if (info.st_nlink != 1) {
+            return Message(Translatable("ledger", "a file with %1 links"),
+                           {std::to_string(info.st_nlink)});
+        }
+        return std::nullopt;
+    }();
+    if (!odd) return true;
     ThrowLedgerError(ErrorKind::FileAccess,
-                     temporary_.string() + " is " + kind +
-                         ", not what an interrupted change of the ledger leaves; Moneysock "
-                         "leaves the ledger as it is until that file is moved away");
+                     Translatable("ledger",
+                                  "%1 is %2, not what an interrupted change of the ledger "
+                                  "leaves; Moneysock leaves the ledger as it is until "
+                                  "that file is moved away"),
+                     temporary_.string(), *odd);
 }
 
 void FileReplacement::SyncDirectory() const {

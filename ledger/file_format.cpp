@@ -31,7 +31,7 @@ public:
         // blanks is refused after its first few kilobytes instead of read to its end.
         std::size_t skipped = 0;
         while (c && (*c == ' ' || *c == '\t')) {
-            Skip(skipped, "blanks before a field");
+            Skip(skipped, Translatable("ledger", "blanks before a field"));
             c = Peek();
         }
         Field field;
@@ -41,7 +41,8 @@ public:
             while ((c = Peek()) && *c != '"') Append(field, Take());
             if (c) Take();
             skipped = 0;
-            while ((c = Peek()) && !IsDelimiter(*c)) Skip(skipped, "text after a closing quote");
+            while ((c = Peek()) && !IsDelimiter(*c))
+                Skip(skipped, Translatable("ledger", "text after a closing quote"));
         } else {
             while ((c = Peek()) && !IsDelimiter(*c)) Append(field, Take());
             field.text.erase(field.text.find_last_not_of(" \t") + 1);
@@ -64,18 +65,18 @@ private:
 
     void Append(Field& field, char c) {
         if (field.text.size() == kMaxField) {
-            ThrowLedgerError(
-                ErrorKind::BadFileFormat,
-                file_ + ": a field is longer than " + std::to_string(kMaxField) + " characters");
+            ThrowLedgerError(ErrorKind::BadFileFormat,
+                             Translatable("ledger", "%1: a field is longer than %2 characters"),
+                             file_, std::to_string(kMaxField));
         }
         field.text += c;
     }
 
     void Skip(std::size_t& skipped, const char* what) {
         if (skipped == kMaxField) {
-            ThrowLedgerError(ErrorKind::BadFileFormat, file_ + ": " + what + " run longer than " +
-                                                           std::to_string(kMaxField) +
-                                                           " characters");
+            ThrowLedgerError(ErrorKind::BadFileFormat,
+                             Translatable("ledger", "%1: %2 run longer than %3 characters"), file_,
+                             Message(what, {}), std::to_string(kMaxField));
         }
         ++skipped;
         Take();
@@ -170,8 +171,10 @@ float ParseBalance(const ByteSource& source, const std::string& file) {
     if (number.empty()) return 0;
     const std::optional<float> balance = ParseSingle(number);
     if (!balance)
-        ThrowLedgerError(ErrorKind::Overflow, file + ": the balance " + std::string(number) +
-                                                  " is beyond the range of a single");
+        ThrowLedgerError(
+            ErrorKind::Overflow,
+            Translatable("ledger", "%1: the balance %2 is beyond the range of a single"), file,
+            std::string(number));
     return *balance;
 }
 
@@ -193,9 +196,10 @@ CoinTallies ParseTallies(const ByteSource& source, const std::string& file) {
         const std::optional<double> value = ParseDouble(number);
         const double rounded = value ? std::nearbyint(*value) : HUGE_VAL;
         if (!(rounded >= -32768.0 && rounded <= 32767.0)) {
-            ThrowLedgerError(ErrorKind::Overflow, file + ": the nickel count " +
-                                                      std::string(number) +
-                                                      " does not fit a 16-bit integer");
+            ThrowLedgerError(
+                ErrorKind::Overflow,
+                Translatable("ledger", "%1: the nickel count %2 does not fit a 16-bit integer"),
+                file, std::string(number));
         }
         tallies.nickels = static_cast<std::int16_t>(rounded);
     }

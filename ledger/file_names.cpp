@@ -29,7 +29,7 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
 // explanation after "... is a symbolic link to TARGET, " or an errno value.
 struct FollowedLink {
     WriteTarget target;
-    std::string refusal;
+    const char* refusal = nullptr;  // why a link is refused, from Translatable
     int error = 0;
 };
 
@@ -55,17 +55,17 @@ FollowedLink Follow(const fs::path& shown) {
         }
         target.real = next.is_absolute() ? next : target.real.parent_path() / next;
         if (user == 0) {
-            followed.refusal = "and Moneysock run as root follows no link";
+            followed.refusal = Translatable("ledger", "and Moneysock run as root follows no link");
             return followed;
         }
     }
     struct stat info {};
     if (::lstat(target.real.c_str(), &info) != 0) {
-        followed.refusal = "which does not exist";
+        followed.refusal = Translatable("ledger", "which does not exist");
     } else if (!S_ISREG(info.st_mode)) {
-        followed.refusal = "which is not a regular file";
+        followed.refusal = Translatable("ledger", "which is not a regular file");
     } else if (info.st_uid != user) {
-        followed.refusal = "which belongs to another user";
+        followed.refusal = Translatable("ledger", "which belongs to another user");
     }
     return followed;
 }
@@ -95,17 +95,17 @@ fs::path WriteTarget::Temporary(std::string_view suffix) const {
 WriteTarget TargetFor(const fs::path& shown) {
     FollowedLink followed = Follow(shown);
     if (followed.error != 0) ThrowFileError(ErrorKind::FileAccess, shown, followed.error);
-    if (!followed.refusal.empty()) {
-        ThrowLedgerError(ErrorKind::FileAccess, shown.string() + " is a symbolic link to " +
-                                                    followed.target.real.string() + ", " +
-                                                    followed.refusal);
+    if (followed.refusal != nullptr) {
+        ThrowLedgerError(ErrorKind::FileAccess,
+                         Translatable("ledger", "%1 is a symbolic link to %2, %3"), shown.string(),
+                         followed.target.real.string(), Message(followed.refusal, {}));
     }
     return std::move(followed.target);
 }
 
 std::optional<WriteTarget> AcceptedTarget(const fs::path& shown) {
     FollowedLink followed = Follow(shown);
-    if (followed.error != 0 || !followed.refusal.empty()) return std::nullopt;
+    if (followed.error != 0 || followed.refusal != nullptr) return std::nullopt;
     return std::move(followed.target);
 }
 

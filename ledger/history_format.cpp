@@ -111,7 +111,8 @@ double WithoutNegativeZero(double value) {
 
 std::string FiniteText(double value, int digits) {
     if (!std::isfinite(value))
-        ThrowLedgerError(ErrorKind::Overflow, "a history value is beyond the range of a double");
+        ThrowLedgerError(ErrorKind::Overflow,
+                         Translatable("ledger", "a history value is beyond the range of a double"));
     return digits == 7 ? SignificantDigitsText(WithoutNegativeZero(value), 7)
                        : CountNumberText(WithoutNegativeZero(value));
 }
@@ -123,11 +124,15 @@ std::string TimeText(std::int64_t secondsSinceEpoch, int utcOffsetSeconds) {
     const std::int64_t secondOfDay = local - dayNumber * 86400;
     // Outside +-10,000 years the day number would not fit the calendar's int.
     if (dayNumber < -4'000'000 || dayNumber > 4'000'000)
-        ThrowLedgerError(ErrorKind::Overflow, "the time of a history row is beyond the year 9999");
+        ThrowLedgerError(
+            ErrorKind::Overflow,
+            Translatable("ledger", "the time of a history row is beyond the year 9999"));
     const std::chrono::year_month_day date{sys_days(days(static_cast<int>(dayNumber)))};
     const int year = static_cast<int>(date.year());
     if (year < 0 || year > 9999)
-        ThrowLedgerError(ErrorKind::Overflow, "the time of a history row is beyond the year 9999");
+        ThrowLedgerError(
+            ErrorKind::Overflow,
+            Translatable("ledger", "the time of a history row is beyond the year 9999"));
     std::string text;
     AppendTwoDigits(text, year / 100);
     AppendTwoDigits(text, year % 100);

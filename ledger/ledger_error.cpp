@@ -2,6 +2,7 @@
 #include "ledger/ledger_error.h"
 
 #include <system_error>
+#include <utility>
 
 namespace ledger {
 
@@ -29,19 +30,21 @@ const char* KindName(ErrorKind kind) noexcept {
     return "Error";
 }
 
-LedgerError::LedgerError(ErrorKind kind, const std::string& detail)
-    : std::runtime_error(std::string(KindName(kind)) + ": " + detail),
+LedgerError::LedgerError(ErrorKind kind, Message detail)
+    : std::runtime_error(std::string(KindName(kind)) + ": " + detail.English()),
       kind_(kind),
-      detail_(detail) {}
+      detail_(std::move(detail)),
+      english_(detail_.English()) {}
 
-void ThrowLedgerError(ErrorKind kind, const std::string& detail) {
-    throw LedgerError(kind, detail);
+void ThrowLedgerError(ErrorKind kind, Message detail) {
+    throw LedgerError(kind, std::move(detail));
 }
 
 void ThrowFileError(ErrorKind kind, const std::filesystem::path& file, int error) {
-    std::string detail = file.string();
-    if (error != 0) detail += ": " + std::system_category().message(error);
-    ThrowLedgerError(kind, detail);
+    if (error == 0) ThrowLedgerError(kind, Message(file.string()));
+    // The path and the system's reason, which the C library words in the user's language.
+    ThrowLedgerError(kind, Translatable("ledger", "%1: %2"), file.string(),
+                     std::system_category().message(error));
 }
 
 }  // namespace ledger

@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <utility>
+
+#include "ledger/message.h"
 
 namespace ledger {
 
@@ -21,37 +24,41 @@ enum class ErrorKind {
     Unconfirmed,    // a commit reached the files, but the disk did not confirm it
 };
 
-// The one error type of the core. what() is the text the user reads: the kind's name, then the
-// detail, which for file errors names the file's full path and the operating system's reason.
-//   (Overflow, "40000 does not fit a 16-bit integer") -> what() "Overflow: 40000 does not fit
-//   a 16-bit integer", Detail() "40000 does not fit a 16-bit integer"
+// The one error type of the core. what() is the text the user reads, in English: the kind's
+// name, then the detail, which for file errors names the file's full path and the operating
+// system's reason. The detail is kept as a Message too, for the windows to translate.
+//   (Overflow, {"%1 does not fit a 16-bit integer", {"40000"}}) -> what() "Overflow: 40000
+//   does not fit a 16-bit integer", Detail() "40000 does not fit a 16-bit integer"
 class LedgerError : public std::runtime_error {
 public:
-    LedgerError(ErrorKind kind, const std::string& detail);
+    LedgerError(ErrorKind kind, Message detail);
 
     [[nodiscard]] ErrorKind Kind() const noexcept { return kind_; }
     // The message without the kind's name in front.
-    [[nodiscard]] const std::string& Detail() const noexcept { return detail_; }
+    [[nodiscard]] const std::string& Detail() const noexcept { return english_; }
+    [[nodiscard]] const Message& DetailMessage() const noexcept { return detail_; }
 
 private:
     ErrorKind kind_;
-    std::string detail_;
+    Message detail_;
+    std::string english_;
 };
 
 // Throws LedgerError{kind, detail}.
-[[noreturn]] void ThrowLedgerError(ErrorKind kind, const std::string& detail);
+[[noreturn]] void ThrowLedgerError(ErrorKind kind, Message detail);
+
+// Throws LedgerError{kind} whose detail is `pattern` (from Translatable) filled with `parts`:
+// (Overflow, "%1 does not fit a 16-bit integer", "40000") -> "Overflow: 40000 does not fit a
+// 16-bit integer"
+template <class... Parts>
+[[noreturn]] void ThrowLedgerError(ErrorKind kind, const char* pattern, Parts&&... parts) {
+    ThrowLedgerError(kind, Message(pattern, {Message(std::forward<Parts>(parts))...}));
+}
 
 // Throws LedgerError{kind} naming `file` and, unless `error` is 0, the system's reason for the
 // errno value `error`: (FileAccess, /x/Bank.dat, EACCES) ->
 // "File access error: /x/Bank.dat: Permission denied"
 [[noreturn]] void ThrowFileError(ErrorKind kind, const std::filesystem::path& file, int error);
-
-// Marks an English text that the user reads for the translators' catalogue: the build collects
-// every call, and the windows show the text in the user's language, in `context`. Returns
-// `text` itself: the core's messages stay English.
-constexpr const char* Translatable(const char* /*context*/, const char* text) noexcept {
-    return text;
-}
 
 // The name that starts every message of that kind: Overflow -> "Overflow".
 [[nodiscard]] const char* KindName(ErrorKind kind) noexcept;

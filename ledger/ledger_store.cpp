@@ -206,9 +206,10 @@ void LedgerStore::Commit(float balance, const CoinTallies& tallies) const {
         vizi.SyncDirectory();
     } catch (const LedgerError& error) {
         ThrowLedgerError(ErrorKind::Unconfirmed,
-                         error.Detail() +
-                             "; the change is in the files, but the disk could not "
-                             "confirm that it is saved");
+                         Translatable("ledger",
+                                      "%1; the change is in the files, but the disk could not "
+                                      "confirm that it is saved"),
+                         error.DetailMessage());
     }
 }
 
@@ -268,9 +269,10 @@ void LedgerStore::CreateIfMissing() const {
     const fs::path& missing = haveBank ? vizi : bank;
     const fs::path& present = haveBank ? bank : vizi;
     ThrowLedgerError(ErrorKind::DamagedLedger,
-                     missing.string() + " is missing while " + present.filename().string() +
-                         " exists; restore it from a copy or remove " +
-                         present.filename().string() + " to start a new ledger");
+                     Translatable("ledger",
+                                  "%1 is missing while %2 exists; restore it from a copy or "
+                                  "remove %2 to start a new ledger"),
+                     missing.string(), present.filename().string());
 }
 
 }  // namespace ledger

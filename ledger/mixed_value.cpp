@@ -17,13 +17,13 @@ enum class Operation { Add, Subtract, Multiply };
 const char* Name(Operation operation) {
     switch (operation) {
         case Operation::Add:
-            return "an addition";
+            return Translatable("ledger", "an addition");
         case Operation::Subtract:
-            return "a subtraction";
+            return Translatable("ledger", "a subtraction");
         case Operation::Multiply:
-            return "a multiplication";
+            return Translatable("ledger", "a multiplication");
     }
-    return "an operation";
+    return Translatable("ledger", "an operation");
 }
 
 // An operand as the arithmetic sees it: texts already read as doubles, empty as integer 0.
@@ -90,8 +90,9 @@ Number Apply(Operation operation, Number left, Number right) {
 MixedValue InDouble(Operation operation, double left, double right) {
     const double result = Apply(operation, left, right);
     if (!std::isfinite(result)) {
-        ThrowLedgerError(ErrorKind::Overflow, std::string("the result of ") + Name(operation) +
-                                                  " is beyond the range of a double");
+        ThrowLedgerError(ErrorKind::Overflow,
+                         Translatable("ledger", "the result of %1 is beyond the range of a double"),
+                         Message(Name(operation), {}));
     }
     return MixedValue::Double(result);
 }
@@ -161,7 +162,8 @@ float NearestSingle(double value) {
     const double magnitude = std::fabs(value);
     if (!(magnitude < kFirstBeyond)) {
         ThrowLedgerError(ErrorKind::Overflow,
-                         SignificantDigitsText(value, 15) + " is beyond the range of a single");
+                         Translatable("ledger", "%1 is beyond the range of a single"),
+                         SignificantDigitsText(value, 15));
     }
     if (magnitude > static_cast<double>(FLT_MAX)) return std::signbit(value) ? -FLT_MAX : FLT_MAX;
     return static_cast<float>(value);

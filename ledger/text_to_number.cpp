@@ -137,14 +137,16 @@ public:
         const std::optional<double> value = ParseDouble(ascii_);
         if (!value) {
             ThrowLedgerError(ErrorKind::Overflow,
-                             Quoted(text_) + " is beyond the range of a double");
+                             Translatable("ledger", "%1 is beyond the range of a double"),
+                             Quoted(text_));
         }
         return *value;
     }
 
 private:
     [[noreturn]] void Mismatch() const {
-        ThrowLedgerError(ErrorKind::TypeMismatch, Quoted(text_) + " is not a number");
+        ThrowLedgerError(ErrorKind::TypeMismatch, Translatable("ledger", "%1 is not a number"),
+                         Quoted(text_));
     }
 
     bool TakeSign() {
@@ -262,7 +264,8 @@ private:
         const std::optional<double> value = ParseRadix(rest, base, &digits);
         if (digits == 0 || SkipBlanks(rest, digits) != rest.size()) Mismatch();
         if (!value)
-            ThrowLedgerError(ErrorKind::Overflow, Quoted(text_) + " needs more than 32 bits");
+            ThrowLedgerError(ErrorKind::Overflow,
+                             Translatable("ledger", "%1 needs more than 32 bits"), Quoted(text_));
         return *value;
     }
 
@@ -335,7 +338,8 @@ std::int16_t ToInteger(std::string_view text, const RegionalSettings& regional) 
     // nearbyint rounds in the default mode, to nearest with ties to even.
     const double rounded = std::nearbyint(ToNumber(text, regional));
     if (rounded < -32768.0 || rounded > 32767.0) {
-        ThrowLedgerError(ErrorKind::Overflow, Quoted(text) + " does not fit a 16-bit integer");
+        ThrowLedgerError(ErrorKind::Overflow,
+                         Translatable("ledger", "%1 does not fit a 16-bit integer"), Quoted(text));
     }
     return static_cast<std::int16_t>(rounded);
 }
@@ -343,7 +347,9 @@ std::int16_t ToInteger(std::string_view text, const RegionalSettings& regional) 
 FixedMoney ToCurrency(std::string_view text, const RegionalSettings& regional) {
     const double value = ToNumber(text, regional);
     auto overflow = [&] {
-        ThrowLedgerError(ErrorKind::Overflow, Quoted(text) + " is beyond the range of currency");
+        ThrowLedgerError(ErrorKind::Overflow,
+                         Translatable("ledger", "%1 is beyond the range of currency"),
+                         Quoted(text));
     };
     if (!(std::fabs(value) < 1e15)) overflow();
     // Rounding the exact binary value to four decimals in its decimal form avoids the error of

@@ -55,8 +55,10 @@ NewLedger TransactionValues(Direction direction, const CoinTallies& stored,
     const int newNickels =
         direction == Direction::In ? stored.nickels + nickels : stored.nickels - nickels;
     if (newNickels < INT16_MIN || newNickels > INT16_MAX) {
-        ThrowLedgerError(ErrorKind::Overflow, "the nickel count " + std::to_string(newNickels) +
-                                                  " does not fit a 16-bit integer");
+        ThrowLedgerError(
+            ErrorKind::Overflow,
+            Translatable("ledger", "the nickel count %1 does not fit a 16-bit integer"),
+            std::to_string(newNickels));
     }
     counts.nickels = static_cast<std::int16_t>(newNickels);
     return {newBalance, counts};

@@ -4,9 +4,9 @@
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <cstring>
-#include <string_view>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/module_path.h"
 #include "platform/qt_text.h"
@@ -49,10 +49,23 @@ QString Translate(const char* context, const char* text) {
     return QCoreApplication::translate(context, text);
 }
 
+namespace {
+
+// A core text in the user's language: its pattern translated, its parts filled in, values as
+// they stand.
+std::string Translated(const ledger::Message& message) {
+    if (message.Pattern() == nullptr) return message.Value();
+    std::vector<std::string> parts;
+    parts.reserve(message.Parts().size());
+    for (const ledger::Message& part : message.Parts()) parts.push_back(Translated(part));
+    return ledger::FillPattern(ToUtf8(Translate("ledger", message.Pattern())), parts);
+}
+
+}  // namespace
+
 QString TranslateMessage(const ledger::LedgerError& error) {
-    const std::string_view message = error.what();
-    const std::string_view detail = message.substr(std::strlen(ledger::KindName(error.Kind())) + 2);
-    return Translate("ledger", ledger::KindName(error.Kind())) + u": "_s + ToQString(detail);
+    return Translate("ledger", ledger::KindName(error.Kind())) + u": "_s +
+           ToQString(Translated(error.DetailMessage()));
 }
 
 }  // namespace platform

@@ -194,6 +194,154 @@
         <source>Not confirmed on disk</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>the ledger in %1 is already open in another copy of Moneysock</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a symbolic link</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a named pipe</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a directory</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a special file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>another user&apos;s file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a file with %1 links</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is %2, not what an interrupted change of the ledger leaves; Moneysock leaves the ledger as it is until that file is moved away</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>blanks before a field</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>text after a closing quote</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: a field is longer than %2 characters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: %2 run longer than %3 characters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: the balance %2 is beyond the range of a single</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: the nickel count %2 does not fit a 16-bit integer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>and Moneysock run as root follows no link</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>which does not exist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>which is not a regular file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>which belongs to another user</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is a symbolic link to %2, %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a history value is beyond the range of a double</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the time of a history row is beyond the year 9999</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1; the change is in the files, but the disk could not confirm that it is saved</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is missing while %2 exists; restore it from a copy or remove %2 to start a new ledger</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>an addition</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a subtraction</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a multiplication</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>an operation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the result of %1 is beyond the range of a double</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is beyond the range of a single</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is beyond the range of a double</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is not a number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 needs more than 32 bits</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 does not fit a 16-bit integer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is beyond the range of currency</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the nickel count %1 does not fit a 16-bit integer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no home directory for the ledger: HOME is not an absolute path</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>platform</name>

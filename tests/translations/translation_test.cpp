@@ -144,13 +144,13 @@ TEST_F(TranslationTest, MessagesAndQuestionsAreTranslated) {
         calculator->findChild<QPushButton*>(u"cmdCompute"_s)->click();
     }
     calculator->close();
-    // An error of the core: its kind's name in the user's language, its detail as the core
-    // wrote it (the stored count that is no number).
+    // An error of the core: its kind's name and its detail's words in the user's language, the
+    // value in it (the stored count that is no number) as it stands.
     ledger_.Write("ViziRida.dat", "abc\r\n0\r\n12\r\n-2\r\n7\r\n");
     form_->findChild<QLineEdit*>(u"TextDol"_s)->setText(u"1"_s);
     {
         const test_support::ExpectModalBox box(u"⟦Moneysock⟧"_s,
-                                               u"⟦Type mismatch⟧: \"abc\" is not a number"_s,
+                                               u"⟦Type mismatch⟧: ⟦\"abc\" is not a number⟧"_s,
                                                QMessageBox::Critical, QMessageBox::Ok);
         form_->findChild<QPushButton*>(u"Add"_s)->click();
     }
