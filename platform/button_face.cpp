@@ -101,8 +101,8 @@ void PaintFace(QAbstractButton* button, const QColor& face) {
 }
 
 void PaintMenuFace(QWidget* menu, const QColor& face) {
-    // The face behind the entries, black text, and dark blue under the chosen entry (white
-    // on it), in every colour group; disabled entries in a grey that still reads on the face.
+    // The face behind the entries, black text (grey where an entry is disabled), and dark blue
+    // under the chosen entry, with white text on it.
     QPalette palette(face);
     for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
         palette.setColor(QPalette::Active, role, Qt::black);

@@ -509,7 +509,10 @@ void BankForm::mnuDate_Click() {
 }
 
 void BankForm::Timer1_Timer() {
-    Clock->setText(platform::ToQString(services_.clock()));
+    // The time changes once a second; the other ticks leave the clock as it is.
+    const QString time = platform::ToQString(services_.clock());
+    if (time == Clock->text()) return;
+    Clock->setText(time);
     // A time wider or taller than its box (words, other scripts) grows it within the window.
     FitAboutCentre(Clock, ClockPlace(), Clock->parentWidget()->rect(),
                    Qt::Horizontal | Qt::Vertical);
