@@ -661,7 +661,7 @@ TEST_F(ClockWidthTest, EveryLocalesTimeHasItsGlyphs) {
     }
 }
 
-// The windows at the screen's logical DPI, where a pixel is 1440 / DPI twips: they grow with
+// Every window at the screen's logical DPI, where a pixel is 1440 / DPI twips: they grow with
 // their fonts, and every text shows whole in its control, uncovered by any other. The suite
 // runs this at the screen's 96 DPI; ctest runs it again at 120 and 144 (QT_FONT_DPI, with Qt's
 // own scaling off), where the fonts grow by a quarter and a half.
@@ -762,7 +762,12 @@ TEST_F(FontDpiTest, WindowsGrowWithTheFontsAndShowEveryTextWhole) {
     windows::ViziRida tally(services_);
     windows::frmInterest calculator(services_);
     windows::FrmCal calendar;
-    for (QWidget* window : std::initializer_list<QWidget*>{&tally, &calculator, &calendar}) {
+    ledger_.Write("History.csv",
+                  "Time,Operation,Dollars,Half-Dollars,Quarters,Dimes,Nickels,Amount,Balance\r\n"
+                  "2026-12-01T09:00:00+01:00,Opening,0,0,0,0,0,0,12.34\r\n");
+    windows::HistoryWindow history(services_);
+    for (QWidget* window :
+         std::initializer_list<QWidget*>{&tally, &calculator, &calendar, &history}) {
         SCOPED_TRACE(window->objectName().toStdString());
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
