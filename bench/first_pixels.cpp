@@ -24,26 +24,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/outside_probe.h"
+
 namespace {
 
+using bench::Fail;
+using bench::MonotonicNs;
+
 constexpr int kTimeoutMs = 30'000;
-
-long long MonotonicNs() {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
-}
-
-// A window can be gone before its Damage object is made (Qt creates and destroys helper
-// windows at start); those errors are expected and change nothing.
-int IgnoreError(Display*, XErrorEvent*) {
-    return 0;
-}
-
-[[noreturn]] void Fail(const char* what) {
-    std::fprintf(stderr, "moneysock_first_pixels: %s\n", what);
-    std::exit(1);
-}
 
 }  // namespace
 
@@ -56,7 +44,7 @@ int main(int argc, char** argv) {
     if (display == nullptr) Fail("cannot open the display");
     int damageEvent = 0, damageError = 0;
     if (!XDamageQueryExtension(display, &damageEvent, &damageError)) Fail("no DAMAGE extension");
-    XSetErrorHandler(IgnoreError);
+    XSetErrorHandler(bench::IgnoreXError);
     const Window root = DefaultRootWindow(display);
     XSelectInput(display, root, SubstructureNotifyMask);
     XSync(display, False);

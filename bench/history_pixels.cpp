@@ -31,24 +31,14 @@
 #include <cstring>
 #include <string>
 
+#include "bench/outside_probe.h"
+
 namespace {
 
+using bench::Fail;
+using bench::MonotonicNs;
+
 constexpr int kTimeoutMs = 30'000;
-
-long long MonotonicNs() {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
-}
-
-int IgnoreError(Display*, XErrorEvent*) {
-    return 0;
-}
-
-[[noreturn]] void Fail(const char* what) {
-    std::fprintf(stderr, "moneysock_history_pixels: %s\n", what);
-    std::exit(1);
-}
 
 void Press(Display* display, KeySym key, bool down) {
     XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), down ? True : False, CurrentTime);
@@ -123,7 +113,7 @@ int main(int argc, char** argv) {
     int damageEvent = 0, damageError = 0, event = 0, error = 0, major = 0, minor = 0;
     if (!XDamageQueryExtension(display, &damageEvent, &damageError)) Fail("no DAMAGE extension");
     if (!XTestQueryExtension(display, &event, &error, &major, &minor)) Fail("no XTEST extension");
-    XSetErrorHandler(IgnoreError);
+    XSetErrorHandler(bench::IgnoreXError);
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
     XSync(display, False);
 

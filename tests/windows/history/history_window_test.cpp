@@ -39,6 +39,10 @@ constexpr const char* kThreeBookings =
     "2026-12-20T10:00:00+01:00,Deposit,12,4,20,10,2,20,20\r\n"
     "2026-12-25T14:03:07+01:00,Withdrawal,-3,0,-5,0,-2.5,-4.35,15.65\r\n";
 
+// The ledger's opening at $12.34, and a deposit of one dollar after it.
+constexpr const char* kOpeningRow = "2026-12-01T09:00:00+01:00,Opening,0,0,0,0,0,0,12.34\r\n";
+constexpr const char* kDepositRow = "2026-12-02T09:00:00+01:00,Deposit,1,0,0,0,0,1,13.34\r\n";
+
 class HistoryWindowTest : public test_support::BankFormFixture {
 public:
     ~HistoryWindowTest() override {
@@ -56,6 +60,20 @@ public:
         window_->show();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window_.get()));
         return *window_;
+    }
+
+    // The main window on a ledger whose history holds its opening, with the History window
+    // opened from the View menu: that window's table, or null when it did not open.
+    QTableView* OpenHistoryFromTheMenu() {
+        WriteHistory(kOpeningRow);
+        Open();
+        Find<QAction>(u"mnuHistory")->trigger();
+        windows::HistoryWindow* window = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            window = qobject_cast<windows::HistoryWindow*>(QApplication::activeWindow());
+            return window != nullptr;
+        }));
+        return window != nullptr ? window->findChild<QTableView*>(u"Table"_s) : nullptr;
     }
 
     template <class Widget = QWidget>
@@ -265,20 +283,11 @@ TEST_F(HistoryWindowTest, ChartDrawsTheBalanceAboveTheTable) {
 
 // An open window follows each booking of the main window.
 TEST_F(HistoryWindowTest, AnOpenWindowFollowsEachBooking) {
-    WriteHistory("2026-12-01T09:00:00+01:00,Opening,0,0,0,0,0,0,12.34\r\n");
-    Open();
-    Find<QAction>(u"mnuHistory")->trigger();
-    windows::HistoryWindow* window = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        window = qobject_cast<windows::HistoryWindow*>(QApplication::activeWindow());
-        return window != nullptr;
-    }));
-    auto* table = window->findChild<QTableView*>(u"Table"_s);
+    QTableView* table = OpenHistoryFromTheMenu();
+    ASSERT_NE(table, nullptr);
     ASSERT_EQ(table->model()->rowCount(), 1);
     // What the booking leaves in the file, whoever wrote it, is what the window shows.
-    WriteHistory(
-        "2026-12-01T09:00:00+01:00,Opening,0,0,0,0,0,0,12.34\r\n"
-        "2026-12-02T09:00:00+01:00,Deposit,1,0,0,0,0,1,13.34\r\n");
+    WriteHistory(std::string(kOpeningRow) + kDepositRow);
     Box(u"TextDol")->setText(u"1"_s);
     Find<QPushButton>(u"Add")->click();
     EXPECT_EQ(Caption(), "$13.34");
@@ -287,7 +296,7 @@ TEST_F(HistoryWindowTest, AnOpenWindowFollowsEachBooking) {
     EXPECT_EQ(static_cast<std::size_t>(table->model()->rowCount()), inFile);
     EXPECT_EQ(table->model()->index(0, windows::HistoryModel::Operation).data().toString(),
               u"Deposit"_s);
-    EXPECT_NE(window->findChild<QWidget*>(u"Chart"_s), nullptr);
+    EXPECT_NE(table->window()->findChild<QWidget*>(u"Chart"_s), nullptr);
     // The new bookings come in above the selected one, which stays selected.
     const QModelIndexList selected = table->selectionModel()->selectedRows();
     ASSERT_EQ(selected.size(), 1);
@@ -318,19 +327,10 @@ TEST_F(HistoryWindowTest, AnOpenWindowFollowsABookingTheDiskDidNotConfirm) {
     test_support::RecordingFileSystem disk;
     disk.FailCall(syncAfterRename, EIO);
     services_.store = ledger::LedgerStore(ledger_.Directory(), disk);
-    WriteHistory("2026-12-01T09:00:00+01:00,Opening,0,0,0,0,0,0,12.34\r\n");
-    Open();
-    Find<QAction>(u"mnuHistory")->trigger();
-    windows::HistoryWindow* window = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        window = qobject_cast<windows::HistoryWindow*>(QApplication::activeWindow());
-        return window != nullptr;
-    }));
-    auto* table = window->findChild<QTableView*>(u"Table"_s);
+    QTableView* table = OpenHistoryFromTheMenu();
+    ASSERT_NE(table, nullptr);
     ASSERT_EQ(table->model()->rowCount(), 1);
-    WriteHistory(
-        "2026-12-01T09:00:00+01:00,Opening,0,0,0,0,0,0,12.34\r\n"
-        "2026-12-02T09:00:00+01:00,Deposit,1,0,0,0,0,1,13.34\r\n");
+    WriteHistory(std::string(kOpeningRow) + kDepositRow);
     Box(u"TextDol")->setText(u"1"_s);
     {
         const test_support::ExpectModalBox box(
