@@ -8,7 +8,7 @@
 #
 #   screen_test.sh MONEYSOCK SCREEN_GRAB CHECK_SCREEN_PY
 #
-# Exits 77 (skipped) only when no X server can be started here.
+# Exits 77 (skipped) only when no X server can be started here, unless CI=true.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../../support/script_helpers.sh"
 
@@ -16,6 +16,7 @@ program=$(realpath "$1")
 grab=$(realpath "$2")
 checker=$(realpath "$3")
 skip=77
+[ "${CI:-}" = true ] && skip=1
 work=$(mktemp -d "${TMPDIR:-/tmp}/moneysock-screen-XXXXXX")
 xvfb_pid=
 program_pid=
