@@ -49,6 +49,7 @@ int Start(const std::filesystem::path& directory,
                                               services.store.Directory());
         services.store.Recover();
         services.store.CreateIfMissing();
+        services.store.RecordOutsideChange();
         const std::unique_ptr<QWidget> window = openMainWindow(services);
         service.SetWindow(window.get());
         window->show();

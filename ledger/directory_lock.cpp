@@ -21,6 +21,10 @@ DirectoryLock::DirectoryLock(const fs::path& directory) {
         Lock(directory);
         for (const char* name : {kBalanceFile, kTalliesFile})
             Lock(TargetFor(ResolveName(directory, name)).real.parent_path());
+        // The history behind a link the rules allow; behind one they refuse nothing is ever
+        // written, and the first booking names it.
+        if (const auto history = AcceptedTarget(ResolveName(directory, kHistoryFile)))
+            Lock(history->real.parent_path());
     } catch (...) {
         for (const int fd : fds_) ::close(fd);
         throw;

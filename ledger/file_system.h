@@ -26,6 +26,7 @@ public:
     // write(2) once; EINTR is the caller's to retry.
     [[nodiscard]] virtual long Write(int fd, std::string_view bytes) = 0;
     [[nodiscard]] virtual int ChangeMode(int fd, mode_t mode) = 0;  // fchmod(2)
+    [[nodiscard]] virtual int Truncate(int fd, off_t length) = 0;   // ftruncate(2)
     [[nodiscard]] virtual int Sync(int fd) = 0;                     // fsync(2)
     [[nodiscard]] virtual int Close(int fd) = 0;                    // close(2)
     [[nodiscard]] virtual int Rename(const std::filesystem::path& from,

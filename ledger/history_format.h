@@ -13,18 +13,22 @@
 //
 //   Time        the local time of the booking with its offset from UTC, ISO 8601
 //   Operation   Opening, Deposit, Withdrawal or Outside change
-//   Dollars ..  the change each coin count made, as ViziRida.dat writes counts: a deposit's
-//   Nickels     coins are positive, a withdrawal's negative; an Opening row holds the counts
-//               found, an Outside change row the counts found less the previous row's
+//   Dollars ..  a Deposit's or a Withdrawal's coins, each as ViziRida.dat writes counts: what
+//   Nickels     it added to each count, negative for what a withdrawal took; an Opening's and
+//               an Outside change's: the five counts the files held
 //   Amount      the change of the balance in dollars, with 7 significant digits as Bank.dat
-//               writes the balance: a deposit's coin value, a withdrawal's negated; an Opening
-//               row's is the balance found, an Outside change row's the balance found less the
-//               previous row's balance
+//               writes the balance: a deposit's coin value, a withdrawal's negated; an
+//               Opening's the balance it found, an Outside change's the balance found less the
+//               previous row's
 //   Balance     the balance after the row, as Bank.dat writes it
 //
-// So every numeric column but the last sums to where the ledger stands, and a spreadsheet
-// reads the file alike in every region: the numbers always use the period, never a group
-// separator, and no field is quoted.
+// Summed from the last Opening, the Amount column gives the balance, up to its rounding to a
+// single and the shown balance's to cents. An Opening starts the history at the first booking
+// of a ledger that has none (or whose history does not end in a row), from the balance shown
+// and the counts the booking started from; an Outside change is a start's record of a pair
+// changed by hand, whose balance is no longer the last row's. A spreadsheet reads the file alike in
+// every region: numbers always use the period, never a group separator, and the program quotes no
+// field.
 
 #include <array>
 #include <cstddef>

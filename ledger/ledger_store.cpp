@@ -10,10 +10,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "ledger/durable_file.h"
+#include "ledger/file_descriptor.h"
 #include "ledger/file_names.h"
 #include "ledger/ledger_error.h"
+#include "ledger/mixed_value.h"
+#include "ledger/number_to_text.h"
 
 namespace ledger {
 namespace fs = std::filesystem;
@@ -22,22 +26,6 @@ namespace {
 // A commit's temporaries sit beside the files they replace, under a name that no file of the
 // user's is likely to carry: recovery removes or installs what has it.
 constexpr std::string_view kCommitSuffix = ".moneysock-new";
-
-// An open file descriptor, closed at the end of its scope.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    [[nodiscard]] int Get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 bool Exists(const fs::path& file) {
     struct stat info {};
@@ -82,8 +70,10 @@ private:
 
 }  // namespace
 
-LedgerStore::LedgerStore(const fs::path& directory, FileSystem& fileSystem)
-    : directory_(fs::absolute(directory).lexically_normal()), fileSystem_(&fileSystem) {
+LedgerStore::LedgerStore(const fs::path& directory, FileSystem& fileSystem, BookingClock clock)
+    : directory_(fs::absolute(directory).lexically_normal()),
+      fileSystem_(&fileSystem),
+      clock_(std::move(clock)) {
     if (directory_.has_filename() == false && directory_.has_parent_path())
         directory_ = directory_.parent_path();
 }
@@ -177,24 +167,102 @@ HistoryContents LedgerStore::ReadHistory() const {
 // covers it. Installing the tallies, recovery syncs the balance's directory first, since the
 // balance rename it completes may be this process's own, from a commit whose step 6 failed,
 // and afterwards, for the same reason as step 8.
+//
+// The history. A booking's rows (Opening, when the history has none, then the booking) must be
+// in History.csv after a crash exactly when the pair is new, and never torn. History.csv is
+// only ever appended to, so the one thing recovery needs in order to drop rows is the length
+// the file had before: the commit records it in the name of an empty file beside the history,
+// the length mark (History.csv.moneysock-length-1234), which costs a creation but no write and
+// no sync of its own. The steps, among the pair's:
+//
+//   1  create the balance temporary, write, fsync
+//   1h create the length mark                    the history's length L before the booking
+//   2  sync the balance's directory (and the history's, when another)
+//                                     else the rows could persist without the mark, and a
+//                                     dropped commit would keep them
+//   2h append the rows in one write, fsync       (created, History.csv's entry is synced by
+//                                     step 4, or by a sync of its own in another directory)
+//   3, 4, 5 (the commit point), 6 as above       the rows are on disk before step 5
+//   6h remove the length mark
+//   7, 8 as above (and a sync of the history's directory, when it is another), so that the
+//                                     mark's removal is on disk before the next mark is made
+//                                     and there is never more than one
+//
+// Recovery reads the mark with the pair's temporaries, before it acts on any of them:
+//
+//   balance temporary and mark   dropped: cut History.csv back to L and sync it, then remove
+//                                the mark, then drop the pair. Once the cut is on disk the
+//                                mark says nothing more, so a second crash anywhere after it
+//                                leaves a history of L bytes either way
+//   mark, no balance temporary   the commit passed step 5 (its rows were synced before it),
+//                                or it never got past step 2 (nothing appended): keep what
+//                                follows L when it is whole rows, cut it off when not (an
+//                                append outside a commit, below, that a crash tore), then
+//                                sync the balance's directory, since the rename may be this
+//                                process's own from a commit whose step 6 failed, and only
+//                                then remove the mark and sync the history's directory
+//
+// A history cut back to nothing is removed (an empty History.csv would say the same). A start
+// that finds the pair changed by hand appends its Outside change row on its own: mark, sync,
+// append, fsync, remove the mark, sync. A crash tears at most that row, which the rule above
+// cuts off, and the next start appends it again. The append is one write and one fsync; the
+// mark rides on the pair's directory syncs, so in one directory a booking costs seven syncs
+// where the pair alone costs six.
 void LedgerStore::Commit(float balance, const CoinTallies& tallies) const {
+    CommitPair(balance, tallies, nullptr);
+}
+
+void LedgerStore::Commit(float balance, const CoinTallies& tallies, const Booking& booking) const {
+    CommitPair(balance, tallies, &booking);
+}
+
+std::optional<WriteTarget> LedgerStore::HistoryTarget() const {
+    return AcceptedTarget(ResolveName(directory_, kHistoryFile));
+}
+
+void LedgerStore::CommitPair(float balance, const CoinTallies& tallies,
+                             const Booking* booking) const {
     FileReplacement bank = Replacement(kBalanceFile);
     FileReplacement vizi = Replacement(kTalliesFile);
     bank.CheckReplaceable();
     vizi.CheckReplaceable();
     const std::string bankText = BalanceFileText(balance);
     const std::string viziText = TalliesFileText(tallies);
+    std::optional<HistoryAppend> history;
+    if (booking != nullptr)
+        history.emplace(*fileSystem_, TargetFor(ResolveName(directory_, kHistoryFile)));
     // A temporary left over (from a commit whose clean-up failed) is finished or discarded
     // first: the temporaries are only ever created afresh.
     RecoverTemporaries(bank, vizi);
+    std::string rows;
+    if (history) {
+        history->Open();
+        const BookingTime time = clock_();
+        if (!history->LastRow()) {
+            rows += HistoryRowText({time.secondsSinceEpoch, time.utcOffsetSeconds,
+                                    HistoryOperation::Opening, booking->countsBefore,
+                                    booking->balanceBefore, booking->balanceBefore});
+        }
+        rows += HistoryRowText({time.secondsSinceEpoch, time.utcOffsetSeconds, booking->operation,
+                                booking->coins, booking->amount, static_cast<double>(balance)});
+    }
+    const fs::path bankDirectory = bank.Temporary().parent_path();
+    const fs::path viziDirectory = vizi.Temporary().parent_path();
     try {
         bank.WriteTemporary(bankText);
+        if (history) history->Mark();
         bank.SyncDirectory();
+        if (history) {
+            if (history->Directory() != bankDirectory) history->SyncDirectory();
+            history->Append(rows);
+            if (history->Created() && history->Directory() != viziDirectory)
+                history->SyncDirectory();
+        }
         vizi.WriteTemporary(viziText);
         vizi.SyncDirectory();
         bank.Install();
     } catch (...) {
-        AbandonCommit(bank, vizi);
+        AbandonCommit(bank, vizi, history ? &*history : nullptr);
         throw;
     }
     // From here the commit is decided. A failure leaves at most the tally temporary, for the
@@ -202,8 +270,10 @@ void LedgerStore::Commit(float balance, const CoinTallies& tallies) const {
     // the files but was not confirmed on disk.
     try {
         bank.SyncDirectory();
+        if (history) history->Unmark();
         vizi.Install();
         vizi.SyncDirectory();
+        if (history && history->Directory() != viziDirectory) history->SyncDirectory();
     } catch (const LedgerError& error) {
         ThrowLedgerError(ErrorKind::Unconfirmed,
                          Translatable("ledger",
@@ -227,12 +297,20 @@ LedgerStore::Cutoff LedgerStore::CutoffOf(const FileReplacement& bank,
     return talliesLeft ? Cutoff::AfterBalanceRename : Cutoff::None;
 }
 
-void LedgerStore::RecoverTemporaries(const FileReplacement& bank, const FileReplacement& vizi) {
-    switch (CutoffOf(bank, vizi)) {
+void LedgerStore::RecoverTemporaries(const FileReplacement& bank,
+                                     const FileReplacement& vizi) const {
+    // No append goes through a link that the rules refuse: behind one there is no mark.
+    std::optional<HistoryAppend> history;
+    if (const std::optional<WriteTarget> target = HistoryTarget())
+        history.emplace(*fileSystem_, *target);
+    const bool marked = history && history->FindLeftMark();
+    const Cutoff cutoff = CutoffOf(bank, vizi);
+    switch (cutoff) {
         case Cutoff::None:
-            return;
+            break;
         case Cutoff::BeforeBalanceRename:
-            // Nothing has moved, so the commit is dropped.
+            // Nothing has moved, so the commit is dropped, its rows first.
+            if (marked) history->Recover(true);
             vizi.RemoveTemporary();
             vizi.SyncDirectory();
             bank.RemoveTemporary();
@@ -242,17 +320,63 @@ void LedgerStore::RecoverTemporaries(const FileReplacement& bank, const FileRepl
             bank.SyncDirectory();
             vizi.Install();
             vizi.SyncDirectory();
-            return;
+            break;
+    }
+    // The commit passed its point. That rename may be this process's own, from a commit whose
+    // sync after it failed: it is made durable before the mark's removal can be.
+    if (marked) {
+        if (cutoff == Cutoff::None) bank.SyncDirectory();
+        history->Recover(false);
     }
 }
 
-void LedgerStore::AbandonCommit(const FileReplacement& bank, const FileReplacement& vizi) noexcept {
+void LedgerStore::AbandonCommit(const FileReplacement& bank, const FileReplacement& vizi,
+                                HistoryAppend* history) noexcept {
     try {
+        // The rows go first: until their cut is on disk the balance temporary must stay, to
+        // tell the next recovery to cut them.
+        if (history) history->Abandon();
         vizi.RemoveTemporary();
         vizi.SyncDirectory();
         bank.RemoveTemporary();
     } catch (const LedgerError&) {
         // The balance temporary stays: the next recovery reads it as "drop the rest".
+    }
+}
+
+void LedgerStore::RecordOutsideChange() const noexcept {
+    // The one place in the core that catches: the history is a record beside the ledger, and
+    // a start must not fail for it. A fault here shows at the next booking, which writes the
+    // history and reports what it cannot do.
+    try {
+        const std::optional<WriteTarget> target = HistoryTarget();
+        if (!target) return;
+        HistoryAppend history(*fileSystem_, *target);
+        history.Open();
+        const std::optional<HistoryRow>& last = history.LastRow();
+        if (!last) return;
+        const auto found = static_cast<double>(ReadBalance());
+        if (SignificantDigitsText(found, 7) == SignificantDigitsText(last->balance, 7)) return;
+        const CoinTallies tallies = ReadTallies();
+        // Counts held as text read as a deposit reads them (ToNumber, here in the period form);
+        // one that is no number stops every booking until it is repaired, and the start after
+        // the repair records the change.
+        const RegionalSettings period;
+        const std::array<double, 5> counts = {
+            ToDouble(tallies.dollars, period), ToDouble(tallies.halfDollars, period),
+            ToDouble(tallies.quarters, period), ToDouble(tallies.dimes, period),
+            static_cast<double>(tallies.nickels)};
+        const BookingTime time = clock_();
+        const std::string row =
+            HistoryRowText({time.secondsSinceEpoch, time.utcOffsetSeconds,
+                            HistoryOperation::OutsideChange, counts, found - last->balance, found});
+        history.Mark();
+        history.SyncDirectory();
+        history.Append(row);
+        history.Unmark();
+        history.SyncDirectory();
+    } catch (const std::exception&) {
+        // Left as it is; a mark left behind is the next recovery's.
     }
 }
 

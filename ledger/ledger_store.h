@@ -11,14 +11,19 @@
 //   file_names       which file a name means (letter case, symbolic links)
 //   durable_file     one file replaced through a synced temporary and a rename, every change to
 //                    the disk through the FileSystem seam (file_system, posix_file_system)
+//   history_append   History.csv grown by a booking's rows in step with the commit
+//   history_format   History.csv's bytes <-> rows, no file system; booking: a row's values
 //   directory_lock   one copy of the program per ledger
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 
+#include "ledger/booking.h"
 #include "ledger/durable_file.h"
 #include "ledger/file_format.h"
 #include "ledger/file_system.h"
+#include "ledger/history_append.h"
 #include "ledger/history_format.h"
 
 namespace ledger {
@@ -26,9 +31,10 @@ namespace ledger {
 class LedgerStore {
 public:
     // The ledger in `directory` (made absolute, so messages name full paths), changed through
-    // `fileSystem`.
+    // `fileSystem`; `clock` gives the time of each booking's history row.
     explicit LedgerStore(const std::filesystem::path& directory,
-                         FileSystem& fileSystem = PosixFileSystem());
+                         FileSystem& fileSystem = PosixFileSystem(),
+                         BookingClock clock = LocalTimeNow);
 
     // The first field of Bank.dat as the nearest single; a field without a number gives 0.
     // Throws FileNotFound, ReadPastEnd (no field), Overflow (beyond the single range),
@@ -57,6 +63,26 @@ public:
     // start see, though a power cut may still bring back the old one.
     void Commit(float balance, const CoinTallies& tallies) const;
 
+    // The same for a booking, which also appends its row to History.csv (behind an Opening row
+    // when the history does not end in a row), stamped with the clock's time: the row is
+    // there after any crash exactly when the pair is new. A history that cannot take the row
+    // (a full disk, a read-only file, a link that TargetFor refuses, a directory or a named
+    // pipe in its place) fails the booking with FileAccess naming History.csv, and neither
+    // ledger file changes.
+    //   no History.csv, Deposit {3,0,2,0,7} 3.85 from 12.34 and 10,4,0,5,20 -> header,
+    //   "...,Opening,10,4,0,5,20,12.34,12.34", "...,Deposit,3,0,2,0,7,3.85,16.19"
+    void Commit(float balance, const CoinTallies& tallies, const Booking& booking) const;
+
+    // At a start, after Recover: when History.csv ends in a row whose balance is not the one
+    // in Bank.dat (the files were edited or restored by hand), appends an Outside change row
+    // with the balance and counts found, so that the history never claims a balance the files
+    // do not hold. The history only ever changes here when its last row and Bank.dat
+    // disagree. Never throws: a history or a ViziRida.dat that cannot be read or written
+    // leaves the history as it is, and the next booking reports the fault.
+    //   last row ...,12.34 ; Bank.dat 20 ; ViziRida.dat 1,2,3,4,5
+    //     -> "...,Outside change,1,2,3,4,5,7.66,20"
+    void RecordOutsideChange() const noexcept;
+
     // Run when the ledger is opened and before each transaction: finishes a commit interrupted
     // after its balance rename and discards one interrupted before, so that afterwards no
     // temporary file is left. It only ever removes or installs what a commit creates: a
@@ -78,11 +104,15 @@ private:
     [[nodiscard]] FileReplacement Replacement(const char* name) const;
     [[nodiscard]] std::filesystem::path FileToRead(const char* name) const;
     [[nodiscard]] static Cutoff CutoffOf(const FileReplacement& bank, const FileReplacement& vizi);
-    static void RecoverTemporaries(const FileReplacement& bank, const FileReplacement& vizi);
-    static void AbandonCommit(const FileReplacement& bank, const FileReplacement& vizi) noexcept;
+    [[nodiscard]] std::optional<WriteTarget> HistoryTarget() const;
+    void CommitPair(float balance, const CoinTallies& tallies, const Booking* booking) const;
+    void RecoverTemporaries(const FileReplacement& bank, const FileReplacement& vizi) const;
+    static void AbandonCommit(const FileReplacement& bank, const FileReplacement& vizi,
+                              HistoryAppend* history) noexcept;
 
     std::filesystem::path directory_;
     FileSystem* fileSystem_;
+    BookingClock clock_;
 };
 
 }  // namespace ledger

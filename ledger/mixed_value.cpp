@@ -169,6 +169,22 @@ float NearestSingle(double value) {
     return static_cast<float>(value);
 }
 
+double ToDouble(const MixedValue& value, const RegionalSettings& regional) {
+    switch (value.GetKind()) {
+        case MixedValue::Kind::Empty:
+            return 0;
+        case MixedValue::Kind::Integer:
+            return value.AsInteger();
+        case MixedValue::Kind::Single:
+            return static_cast<double>(value.AsSingle());
+        case MixedValue::Kind::Double:
+            return value.AsDouble();
+        case MixedValue::Kind::Text:
+            return ToNumber(value.AsText(), regional);
+    }
+    return 0;
+}
+
 float ToSingle(const MixedValue& value, const RegionalSettings& regional) {
     switch (value.GetKind()) {
         case MixedValue::Kind::Empty:

@@ -69,6 +69,10 @@ private:
 //   Double(0.1) -> 0.100000001490116f ; Text("$12.50") -> 12.5f ; Double(1e39) -> Overflow
 [[nodiscard]] float ToSingle(const MixedValue& value, const RegionalSettings& regional);
 
+// The value as a double. Empty -> 0; a text is read with ToNumber (its errors pass through).
+//   Integer(-3) -> -3 ; Single(0.1f) -> 0.100000001490116 ; Text("$12.50") -> 12.5
+[[nodiscard]] double ToDouble(const MixedValue& value, const RegionalSettings& regional);
+
 // The value as plain text: an integer as its digits; a single to 7 and a double to 15
 // significant digits without trailing zeros or grouping (SignificantDigitsText with the regional
 // decimal separator and negative sign), the separator written only when a fraction remains,

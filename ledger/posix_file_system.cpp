@@ -24,6 +24,7 @@ public:
         return written < 0 ? -errno : written;
     }
     int ChangeMode(int fd, mode_t mode) override { return Result(::fchmod(fd, mode)); }
+    int Truncate(int fd, off_t length) override { return Result(::ftruncate(fd, length)); }
     int Sync(int fd) override { return Result(::fsync(fd)); }
     int Close(int fd) override { return Result(::close(fd)); }
     int Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {

@@ -33,8 +33,12 @@ NewLedger TransactionValues(Direction direction, const CoinTallies& stored,
 
     // Strictly left to right, each product formed just before the sum that uses it.
     const auto step = direction == Direction::In ? &Add : &Subtract;
+    // The coins' value for the history, summed in the same order as the balance.
+    double coinValue = 0;
     auto term = [&](const MixedValue& entry, const MixedValue& worth) {
-        return Multiply(entry, worth, regional);
+        MixedValue product = Multiply(entry, worth, regional);
+        coinValue += ToDouble(product, regional);
+        return product;
     };
     MixedValue sum = step(balance, term(dollars, MixedValue::Integer(1)), regional);
     sum = step(sum, term(halfDollars, MixedValue::Double(0.5)), regional);
@@ -61,7 +65,24 @@ NewLedger TransactionValues(Direction direction, const CoinTallies& stored,
             std::to_string(newNickels));
     }
     counts.nickels = static_cast<std::int16_t>(newNickels);
-    return {newBalance, counts};
+    coinValue += nickelTerm;
+
+    // Every conversion below has already succeeded above: the history adds no error. Going
+    // out, the changes are negative; 0 - x, unlike -x, leaves no negative zero.
+    const bool in = direction == Direction::In;
+    auto change = [&](double value) { return in ? value : 0.0 - value; };
+    Booking booking;
+    booking.operation = in ? HistoryOperation::Deposit : HistoryOperation::Withdrawal;
+    booking.coins = {change(ToDouble(dollars, regional)), change(ToDouble(halfDollars, regional)),
+                     change(ToDouble(quarters, regional)), change(ToDouble(dimes, regional)),
+                     change(static_cast<double>(nickels))};
+    booking.amount = change(coinValue);
+    booking.balanceBefore = ToDouble(balance, regional);
+    booking.countsBefore = {ToDouble(stored.dollars, regional),
+                            ToDouble(stored.halfDollars, regional),
+                            ToDouble(stored.quarters, regional), ToDouble(stored.dimes, regional),
+                            static_cast<double>(stored.nickels)};
+    return {newBalance, counts, booking};
 }
 
 }  // namespace ledger

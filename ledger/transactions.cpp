@@ -19,7 +19,7 @@ std::string Transact(Direction direction, const LedgerStore& store, const CoinEn
         if (showCaption) showCaption(caption);
     };
     try {
-        store.Commit(values.balance, values.tallies);
+        store.Commit(values.balance, values.tallies, values.booking);
     } catch (const LedgerError& error) {
         if (error.Kind() == ErrorKind::Unconfirmed) show();
         throw;

@@ -121,7 +121,15 @@ ended "$second"
 [ $? -ne 0 ] || fail "the second copy ended with status 0"
 gone "$first" && fail "the first copy ended too"
 unchanged "$ledger" '0\r\n' '0\r\n0\r\n0\r\n0\r\n0\r\n' "after the second copy"
-[ "$(ls "$ledger")" = "$(printf 'Bank.dat\nViziRida.dat')" ] || fail "files left: $(ls "$ledger")"
+[ "$(ls "$ledger")" = "$(printf 'Bank.dat\nHistory.csv\nViziRida.dat')" ] ||
+    fail "files left: $(ls "$ledger")"
+# The history: one row for each booking behind the Opening, each stamped with the local time.
+history=$(cut -d, -f2- "$ledger/History.csv")
+[ "$history" = "$(printf 'Operation,Dollars,Half-Dollars,Quarters,Dimes,Nickels,Amount,Balance\r
+Opening,0,0,0,0,0,0,0\r\nDeposit,3,0,2,0,0,3.5,3.5\r\nWithdrawal,-3,0,-2,0,0,-3.5,0\r')" ] ||
+    fail "the history holds: $history"
+grep -qE '^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}[+-][0-9]{2}:[0-9]{2},Deposit,' \
+    "$ledger/History.csv" || fail "the deposit's time: $(cat "$ledger/History.csv")"
 grep -qx "moneysock: Ledger already open: the ledger in $ledger is already open in another copy of Moneysock" \
     "$work/program.log" || fail "the second copy's message is not on standard error"
 

@@ -2,20 +2,23 @@
 // Every state a crash can leave, explored rather than sampled.
 //
 // A scenario (a deposit, a withdrawal after it, a first start, the same with both files behind
-// links into two other directories, a deposit after one the disk did not confirm) runs once
-// on real files through a recording FileSystem. From its record the explorer builds every
-// state of the files that a crash after each call may leave on disk, under two models of the
-// file system:
+// links into two other directories, a deposit after one the disk did not confirm, deposits onto
+// a history and after one cut off with its row or its length mark left, a start that records
+// an outside change) runs once on real files through a recording FileSystem. From its record
+// the explorer builds every state of the files that a crash after each call may leave on disk,
+// under two models of the file system:
 //
 //   ordered  creations, renames and removals persist in the order they were made (ext4, XFS)
 //   weak     those not yet covered by a sync of their directory persist in any subset
 //
 // and in both, data written but not yet fsync'd may be there whole, lost, cut at any byte (a
 // torn write), or cut at any byte with zeros up to its length (the size persisted, the data
-// not). Each state is written to a fresh directory, and the program's start runs on it:
-// recovery, the first-start check, both reads. Then both files must parse, hold a pair that
-// some step of the scenario left (never an older one than a step that had returned), and no
-// temporary may be left. The calls of that recovery are recorded in turn, and every state a
+// not), and a file cut by ftruncate but not yet fsync'd may still be as it was. Each state is
+// written to a fresh directory, and the program's start runs on it: recovery, the first-start
+// check, the history's look at the pair, the reads. Then both files must parse and hold a pair
+// that some step of the scenario left (never an older one than a step that had returned), with
+// the history that step left beside it (rows that parse, none torn), and no temporary or
+// length mark may be left. The calls of that recovery are recorded in turn, and every state a
 // second crash inside it may leave is checked the same way.
 #include <gtest/gtest.h>
 
@@ -66,7 +69,7 @@ class Explorer {
 public:
     Explorer(const Files& initial, const fs::path& root, Model model) : root_(root), model_(model) {
         for (const auto& [name, bytes] : initial) {
-            inodes_.push_back({bytes, bytes.size()});
+            inodes_.push_back({bytes, bytes.size(), {}});
             live_[name] = inodes_.size() - 1;
         }
         onDisk_ = live_;
@@ -86,6 +89,9 @@ private:
     struct Inode {
         std::string data;
         std::size_t synced = 0;  // bytes of data that an fsync has put on disk
+        // What the disk may still hold instead, until the next fsync: the file as it was
+        // before an ftruncate, in each of its forms.
+        std::vector<std::string> beforeCut;
     };
     struct DirectoryOperation {
         enum class Kind { Create, Rename, Remove } kind;
@@ -121,6 +127,16 @@ private:
             case FileCall::Kind::Sync: {
                 Inode& inode = inodes_[live_.at(name)];
                 inode.synced = inode.data.size();
+                inode.beforeCut.clear();
+                break;
+            }
+            case FileCall::Kind::Truncate: {
+                Inode& inode = inodes_[live_.at(name)];
+                const std::vector<std::string> forms = Contents(inode);
+                inode.beforeCut.insert(inode.beforeCut.end(), forms.begin(), forms.end());
+                const auto length = static_cast<std::size_t>(call.length);
+                inode.data.resize(length, '\0');
+                inode.synced = std::min(inode.synced, length);
                 break;
             }
             case FileCall::Kind::Rename: {
@@ -208,19 +224,25 @@ private:
         }
     }
 
-    // Each file whose data is not all on disk comes whole, or cut at any byte from what is on
-    // disk on, and then either ends there or runs on in zeros to its full length.
+    // A file whose data is not all on disk comes whole, or cut at any byte from what is on
+    // disk on, and then either ends there or runs on in zeros to its full length; one cut by
+    // ftruncate since its last fsync may also come as it was before, in any of those forms.
+    static std::vector<std::string> Contents(const Inode& inode) {
+        std::vector<std::string> contents = {inode.data};
+        for (std::size_t cut = inode.synced; cut < inode.data.size(); ++cut) {
+            const std::string kept = inode.data.substr(0, cut);
+            contents.push_back(kept);
+            contents.push_back(kept + std::string(inode.data.size() - cut, '\0'));
+        }
+        contents.insert(contents.end(), inode.beforeCut.begin(), inode.beforeCut.end());
+        return contents;
+    }
+
     void AddDataVariants(const std::map<std::string, std::size_t>& names, std::size_t callsMade,
                          CrashStates& states) const {
         std::vector<Files> variants(1);
         for (const auto& [name, id] : names) {
-            const Inode& inode = inodes_[id];
-            std::vector<std::string> contents = {inode.data};
-            for (std::size_t cut = inode.synced; cut < inode.data.size(); ++cut) {
-                const std::string kept = inode.data.substr(0, cut);
-                contents.push_back(kept);
-                contents.push_back(kept + std::string(inode.data.size() - cut, '\0'));
-            }
+            const std::vector<std::string> contents = Contents(inodes_[id]);
             std::vector<Files> next;
             for (const Files& files : variants) {
                 for (const std::string& content : contents) {
@@ -245,6 +267,8 @@ private:
     std::vector<DirectoryOperation> operations_;
 };
 
+// The files as a start sees them. An empty history is no history: a dropped first booking may
+// leave one.
 Files ReadFiles(const TempLedger& dir) {
     Files files;
     for (const auto& entry : fs::recursive_directory_iterator(dir.Directory())) {
@@ -252,7 +276,14 @@ Files ReadFiles(const TempLedger& dir) {
         const std::string name = entry.path().lexically_relative(dir.Directory()).string();
         files[name] = dir.Read(name);
     }
+    if (const auto it = files.find(kHistoryFile); it != files.end() && it->second.empty())
+        files.erase(it);
     return files;
+}
+
+// Every booking of the explorer happens at one moment: 2026-12-25T14:03:07+01:00.
+BookingTime Christmas() {
+    return {1798203787, 3600};
 }
 
 // Puts `files` and `links` into the empty `dir`, with the directories they lie in.
@@ -325,7 +356,7 @@ Recorded Record(const Scenario& scenario, const TempLedger& dir) {
     RecordingFileSystem disk;
     disk.SkipSyncs();
     if (scenario.faults) scenario.faults(disk);
-    const LedgerStore store(dir.Directory(), disk);
+    const LedgerStore store(dir.Directory(), disk, Christmas);
     Recorded recorded;
     recorded.root = dir.Directory();
     recorded.pairs.push_back(scenario.standsFor.value_or(ReadFiles(dir)));
@@ -374,9 +405,10 @@ protected:
         fs::path root;
     };
 
-    // The program's start on `files` beside `links`: recovery, the first-start check, both
-    // reads, on real files in a fresh directory. The same state recurs across the models and
-    // inside the recoveries, and a start depends on nothing else, so each runs once per test.
+    // The program's start on `files` beside `links`: recovery, the first-start check, the
+    // history's look at the pair, the reads, on real files in a fresh directory. The same state
+    // recurs across the models and inside the recoveries, and a start depends on nothing else, so
+    // each runs once per test.
     const Started& Start(const Files& files, const Links& links) {
         const auto known = started_.find(files);
         if (known != started_.end()) return known->second;
@@ -387,11 +419,14 @@ protected:
         Started started;
         started.root = dir.Directory();
         try {
-            const LedgerStore store(dir.Directory(), disk);
+            const LedgerStore store(dir.Directory(), disk, Christmas);
             store.Recover();
             store.CreateIfMissing();
+            store.RecordOutsideChange();
             (void)store.ReadBalance();
             (void)store.ReadTallies();
+            if (const std::size_t bad = store.ReadHistory().firstBadLine; bad != 0)
+                started.problem = "History.csv does not parse from line " + std::to_string(bad);
             started.after = ReadFiles(dir);
             for (const auto& [name, target] : links) {
                 if (!fs::is_symlink(fs::symlink_status(dir.Path(name))))
@@ -495,6 +530,23 @@ void WithdrawStep(const LedgerStore& store, std::string& caption) {
     caption = Withdraw(store, {"1", "1", "1", "1", "1"}, caption, {});
 }
 
+// A history that ends at the worked ledger's balance, the row that the deposit of kCoins
+// appends to it, and the mark of its length that the deposit's commit leaves while under way.
+const std::string kHistoryBefore =
+    std::string(kHistoryHeader) + "2026-12-25T14:00:00+01:00,Deposit,1,0,0,0,0,1,12.34\r\n";
+const std::string kDepositRow = "2026-12-25T14:03:07+01:00,Deposit,3,0,2,0,7,3.85,16.19\r\n";
+const std::string kLengthMark =
+    "History.csv.moneysock-length-" + std::to_string(kHistoryBefore.size());
+// The history that the deposit of kCoins starts on the worked ledger.
+const std::string kHistoryOpened = std::string(kHistoryHeader) +
+                                   "2026-12-25T14:03:07+01:00,Opening,10,4,0,5,20,12.34,12.34\r\n" +
+                                   kDepositRow;
+
+Files With(Files files, const Files& more) {
+    for (const auto& [name, bytes] : more) files[name] = bytes;
+    return files;
+}
+
 const Scenario kScenarios[] = {
     {"a deposit", kWorkedLedger, {DepositStep}},
     {"a withdrawal after a deposit", kWorkedLedger, {DepositStep, WithdrawStep}},
@@ -523,10 +575,39 @@ const Scenario kScenarios[] = {
          [](RecordingFileSystem& disk) {
              disk.FailFirst(test_support::SyncAfterTheBalanceRename, EIO);
          },
-     .unconfirmedStandsFor = kWorkedLedgerAfter},
+     .unconfirmedStandsFor = With(kWorkedLedgerAfter, {{"History.csv", kHistoryOpened}})},
     {"a first start", {}, {[](const LedgerStore& store, std::string&) {
          store.Recover();
          store.CreateIfMissing();
+     }}},
+    {"a deposit onto a history",
+     With(kWorkedLedger, {{"History.csv", kHistoryBefore}}),
+     {DepositStep}},
+    {"a deposit after a commit cut off before its balance rename, its row appended",
+     With(kWorkedLedger, {{"Bank.dat.moneysock-new", "16.19\r\n"},
+                          {"ViziRida.dat.moneysock-new", "13\r\n4\r\n2\r\n5\r\n27\r\n"},
+                          {"History.csv", kHistoryBefore + kDepositRow},
+                          {kLengthMark, ""}}),
+     {DepositStep},
+     "$12.34",
+     With(kWorkedLedger, {{"History.csv", kHistoryBefore}})},
+    {"a deposit after a commit cut off after its balance rename, its mark left",
+     {{"Bank.dat", "16.19\r\n"},
+      {"ViziRida.dat", "10\r\n4\r\n0\r\n5\r\n20\r\n"},
+      {"ViziRida.dat.moneysock-new", "13\r\n4\r\n2\r\n5\r\n27\r\n"},
+      {"History.csv", kHistoryBefore + kDepositRow},
+      {kLengthMark, ""}},
+     {DepositStep},
+     "$16.19",
+     With(kWorkedLedgerAfter, {{"History.csv", kHistoryBefore + kDepositRow}})},
+    // The pair was restored by hand to a balance the history's last row does not hold.
+    {"a start that records an outside change",
+     With(kWorkedLedger,
+          {{"History.csv",
+            std::string(kHistoryHeader) + "2026-12-25T14:00:00+01:00,Deposit,1,0,0,0,0,1,10\r\n"}}),
+     {[](const LedgerStore& store, std::string&) {
+         store.Recover();
+         store.RecordOutsideChange();
      }}},
 };
 

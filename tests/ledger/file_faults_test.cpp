@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "ledger/directory_lock.h"
+#include "ledger/history_format.h"
 #include "ledger/ledger_error.h"
 #include "ledger/ledger_store.h"
 #include "ledger/transactions.h"
@@ -87,10 +88,11 @@ struct SpaceCase {
     int roomForFiles;  // for the disk: free pages left; for the limit: the largest file size
 };
 
-// The new Bank.dat has 7 bytes, the new ViziRida.dat 17.
+// The new Bank.dat has 7 bytes, the new ViziRida.dat 17, the new History.csv 191 (the header,
+// the Opening and the deposit), written between the two.
 constexpr SpaceCase kFileSizeLimitCases[] = {
     {"the balance temporary", "Bank.dat", 3},
-    {"the tally temporary", "ViziRida.dat", 10},
+    {"the history", "History.csv", 10},
 };
 
 TEST_F(FileFaultsTest, AFileSizeLimitFailsTheDepositAndChangesNothing) {
@@ -118,7 +120,8 @@ TEST_F(FileFaultsTest, AFileSizeLimitFailsTheDepositAndChangesNothing) {
 // number of free pages the case leaves. Each small file takes one page.
 constexpr SpaceCase kFullDiskCases[] = {
     {"no page left for the balance temporary", "Bank.dat", 0},
-    {"one page left: the tally temporary finds none", "ViziRida.dat", 1},
+    {"one page left: the history finds none", "History.csv", 1},
+    {"two pages left: the tally temporary finds none", "ViziRida.dat", 2},
 };
 
 void MountSmallDisk(const fs::path& at) {
@@ -162,7 +165,7 @@ TEST(FullDisk, FailsTheDepositChangesNothingAndTheNextOneSucceedsOnceThereIsRoom
             EXPECT_EQ(DepositOnce(store), "$16.19");
             EXPECT_EQ(dir.Read("Bank.dat"), kBalanceAfter);
             EXPECT_EQ(dir.Read("ViziRida.dat"), kTalliesAfter);
-            EXPECT_EQ(dir.Listing(), "Bank.dat ViziRida.dat");
+            EXPECT_EQ(dir.Listing(), "Bank.dat History.csv ViziRida.dat");
         });
         if (status == kSkipped) GTEST_SKIP() << "this machine does not let a test mount a tmpfs";
         EXPECT_EQ(status, 0);
@@ -289,7 +292,7 @@ TEST_F(FileFaultsTest, LinkedLedgerFilesKeepTheirLinksAndTheFilesBehindThemAreRe
     EXPECT_TRUE(fs::is_symlink(dir.Path("ViziRida.dat")));
     EXPECT_EQ(dir.Read("kept/balance"), kBalanceAfter);
     EXPECT_EQ(dir.Read("kept/coins"), kTalliesAfter);
-    EXPECT_EQ(dir.Listing(), "Bank.dat ViziRida.dat kept");
+    EXPECT_EQ(dir.Listing(), "Bank.dat History.csv ViziRida.dat kept");
     EXPECT_EQ(ListingOf(dir.Path("kept")), "balance coins");
 }
 
@@ -362,11 +365,16 @@ TEST_F(FileFaultsTest, EverySyncOfALinkedCommitGoesToTheDirectoryItMustOrder) {
                            call.target.lexically_relative(dir.Directory()).string();
             }
         }
+        // The history stays in the ledger directory: its mark, its creation and the mark's
+        // removal are synced there.
         EXPECT_EQ(changes,
                   " | sync kept | rename other/Y.moneysock-new -> other/Y | sync other"
-                  " | Open kept/X.moneysock-new | sync kept | Open other/Y.moneysock-new"
+                  " | Open History.csv | Open kept/X.moneysock-new"
+                  " | Open History.csv.moneysock-length-0 | sync kept | sync ."
+                  " | Open History.csv | sync . | Open other/Y.moneysock-new"
                   " | sync other | rename kept/X.moneysock-new -> kept/X | sync kept"
-                  " | rename other/Y.moneysock-new -> other/Y | sync other");
+                  " | Unlink History.csv.moneysock-length-0"
+                  " | rename other/Y.moneysock-new -> other/Y | sync other | sync .");
     });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(dir.Read("kept/X"), kBalanceAfter);
@@ -507,6 +515,74 @@ TEST(LinkChains, ARelativeLinkIsReadFromTheDirectoryOfTheLinkThatHoldsIt) {
             EXPECT_EQ(fs::read_symlink(dir.Path(link)), target) << link;
         }
     }
+}
+
+// --- the history ------------------------------------------------------------------------------
+
+// A History.csv that cannot take the booking's row, and what the booking's error then says
+// after the file's path. Each case runs as an unprivileged user, for whom permission bits count.
+struct HistoryFaultCase {
+    const char* name;
+    std::function<void(const test_support::TempLedger&)> make;
+    const char* error;
+};
+
+const HistoryFaultCase kHistoryFaultCases[] = {
+    {"read-only",
+     [](const test_support::TempLedger& dir) {
+         dir.Write("History.csv", kHistoryHeader);
+         ::chmod(dir.Path("History.csv").c_str(), 0444);
+     },
+     ": Permission denied"},
+    {"a directory",
+     [](const test_support::TempLedger& dir) { fs::create_directory(dir.Path("History.csv")); },
+     ": Is a directory"},
+    {"a named pipe",
+     [](const test_support::TempLedger& dir) { ::mkfifo(dir.Path("History.csv").c_str(), 0600); },
+     " is not a regular file; Moneysock keeps its history only in one"},
+    {"a link to nothing",
+     [](const test_support::TempLedger& dir) {
+         fs::create_symlink("nowhere.csv", dir.Path("History.csv"));
+     },
+     " is a symbolic link to "},
+};
+
+TEST_F(FileFaultsTest, AHistoryThatCannotTakeTheRowFailsTheBookingWholeAndStopsNothingElse) {
+    for (const auto& c : kHistoryFaultCases) {
+        SCOPED_TRACE(c.name);
+        c.make(dir);
+        const int status = RunInChild([&] {
+            BecomeUnprivileged(dir.Directory());
+            // The start opens the ledger as usual: lock, recovery, the history's look.
+            const DirectoryLock lock(dir.Directory());
+            store.Recover();
+            store.RecordOutsideChange();
+            EXPECT_EQ(LoadBalance(store, {}), "$12.34");
+            ExpectLedgerError(ErrorKind::FileAccess, dir.Path("History.csv").string() + c.error,
+                              [&] { DepositOnce(store); });
+            EXPECT_EQ(dir.Listing(), "Bank.dat History.csv ViziRida.dat");
+        });
+        EXPECT_EQ(status, 0);
+        ExpectUnchanged();
+        fs::remove_all(dir.Path("History.csv"));
+    }
+}
+
+// A history the program cannot read stops neither the start nor a booking: the booking
+// appends behind the damage, the reader names the first bad line.
+TEST_F(FileFaultsTest, ADamagedHistoryStopsNothingAndBookingsStillAppend) {
+    dir.Write("History.csv", "these are not\r\nthe rows you are looking for");
+    store.Recover();
+    store.RecordOutsideChange();
+    EXPECT_EQ(DepositOnce(store), "$16.19");
+    const HistoryContents history = store.ReadHistory();
+    EXPECT_EQ(history.firstBadLine, 1u);
+    ASSERT_EQ(history.rows.size(), 2u);
+    EXPECT_EQ(history.rows[0].operation, HistoryOperation::Opening);
+    EXPECT_EQ(history.rows[1].balance, 16.19);
+    // The last line had no line end: the booking gave it one before its rows.
+    EXPECT_TRUE(
+        dir.Read("History.csv").starts_with("these are not\r\nthe rows you are looking for\r\n20"));
 }
 
 // --- two programs in one directory --------------------------------------------------------

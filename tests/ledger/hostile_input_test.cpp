@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -129,7 +130,11 @@ class HostileInputTest : public ::testing::Test {
 protected:
     void SetUp() override { WriteWorkedLedger(); }
 
-    void WriteWorkedLedger() const { dir.WriteLedger("12.34", kTalliesBefore); }
+    // The worked ledger without a history: a failed deposit must not start one.
+    void WriteWorkedLedger() const {
+        dir.WriteLedger("12.34", kTalliesBefore);
+        std::filesystem::remove(dir.Path("History.csv"));
+    }
 
     void ExpectUnchanged() const {
         EXPECT_EQ(dir.Read("Bank.dat"), kBalanceBefore);
@@ -293,7 +298,9 @@ TEST_F(HostileInputTest, HostileTallyFilesGiveCountsOrAClearErrorAndADepositChan
             EXPECT_EQ(Describe(deposit), "$16.19");
             EXPECT_EQ(dir.Read("ViziRida.dat"), "4\r\n2\r\n5\r\n4\r\n12\r\n");
         }
-        EXPECT_EQ(dir.Listing(), "Bank.dat ViziRida.dat");
+        EXPECT_EQ(dir.Listing(),
+                  c.depositFails ? "Bank.dat ViziRida.dat" : "Bank.dat History.csv ViziRida.dat");
+        std::filesystem::remove(dir.Path("History.csv"));
         WriteWorkedLedger();
     }
 }

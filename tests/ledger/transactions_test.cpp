@@ -344,6 +344,7 @@ TEST_F(TransactionTest, TheCaptionShownIsTheFilesWhereverTheDepositFails) {
                      " fails: " + test_support::KindName(clean.Calls()[failing].kind) + " " +
                      clean.Calls()[failing].path.filename().string());
         dir.WriteLedger("12.34", kWorkedTallies);
+        std::filesystem::remove(dir.Path("History.csv"));
         test_support::RecordingFileSystem disk;
         disk.FailCall(failing, EIO);
         const LedgerStore faulty(dir.Directory(), disk);
@@ -362,7 +363,13 @@ TEST_F(TransactionTest, TheCaptionShownIsTheFilesWhereverTheDepositFails) {
         EXPECT_EQ(dir.Read("Bank.dat"), firstSaved ? "20.04\r\n" : "16.19\r\n");
         EXPECT_EQ(dir.Read("ViziRida.dat"),
                   firstSaved ? "16\r\n4\r\n4\r\n5\r\n34\r\n" : "13\r\n4\r\n2\r\n5\r\n27\r\n");
-        EXPECT_EQ(dir.Listing(), "Bank.dat ViziRida.dat");
+        EXPECT_EQ(dir.Listing(), "Bank.dat History.csv ViziRida.dat");
+        // The history holds a row for each deposit on file, behind the Opening: a failed
+        // deposit wrote none, an unconfirmed one its own.
+        const HistoryContents history = faulty.ReadHistory();
+        EXPECT_EQ(history.firstBadLine, 0u);
+        ASSERT_EQ(history.rows.size(), firstSaved ? 3u : 2u);
+        EXPECT_EQ(history.rows.back().balance, firstSaved ? 20.04 : 16.19);
     }
 }
 

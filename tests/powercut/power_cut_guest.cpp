@@ -128,6 +128,7 @@ public:
     }
     long Write(int fd, std::string_view bytes) override { return real_.Write(fd, bytes); }
     int ChangeMode(int fd, mode_t mode) override { return real_.ChangeMode(fd, mode); }
+    int Truncate(int fd, off_t length) override { return real_.Truncate(fd, length); }
     int Sync(int /*fd*/) override { return 0; }
     int Close(int fd) override { return real_.Close(fd); }
     int Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
@@ -280,6 +281,7 @@ std::string HistoryReport(const ledger::LedgerStore& store) {
     const ledger::LedgerStore store(kLedger, fileSystem);
     store.Recover();
     store.CreateIfMissing();
+    store.RecordOutsideChange();
     const float balance = store.ReadBalance();
     host.Say("opened " + BalanceField(balance) + TalliesFields(store.ReadTallies()));
     host.Say("bytes " + FileBytes(std::string(kLedger) + "/Bank.dat") + " " +

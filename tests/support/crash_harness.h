@@ -25,6 +25,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <random>
@@ -33,7 +34,9 @@
 #include <vector>
 
 #include "ledger/directory_lock.h"
+#include "ledger/file_names.h"
 #include "ledger/ledger_store.h"
+#include "ledger/number_to_text.h"
 #include "ledger/transactions.h"
 #include "tests/support/temp_ledger.h"
 
@@ -88,6 +91,7 @@ public:
             // Long soaks start over before the nickel count reaches its 16-bit limit.
             if (deposits_ > 30000) {
                 WriteZeroLedger(dir_);
+                std::filesystem::remove(dir_.Path(ledger::kHistoryFile));
                 deposits_ = 0;
             }
         }
@@ -173,7 +177,7 @@ private:
             const ledger::DirectoryLock lock(dir_.Directory());
             ++leftBehind_[dir_.Listing()];
             store.Recover();
-            EXPECT_EQ(dir_.Listing(), "Bank.dat ViziRida.dat") << "a temporary file was left";
+            const std::string files = dir_.Listing();
             const float balance = store.ReadBalance();
             const ledger::CoinTallies counts = store.ReadTallies();
             const int n = counts.nickels;
@@ -187,11 +191,30 @@ private:
             EXPECT_LE(n, deposits_ + returned + 1) << "more deposits than were made";
             EXPECT_TRUE(dir_.Read("Bank.dat").ends_with("\r\n")) << "a torn balance file";
             EXPECT_TRUE(dir_.Read("ViziRida.dat").ends_with("\r\n")) << "a torn tally file";
+            EXPECT_EQ(files, n == 0 ? "Bank.dat ViziRida.dat" : "Bank.dat History.csv ViziRida.dat")
+                << "a temporary file was left";
+            CheckHistory(store, n);
             deposits_ = n;
         } catch (const std::exception& error) {
             ADD_FAILURE() << "the ledger does not open after the kill: " << error.what();
         }
         return !::testing::Test::HasFailure();
+    }
+
+    // One row for each deposit on file, behind the Opening of the first, none torn; the last
+    // holds the balance Bank.dat holds.
+    void CheckHistory(const ledger::LedgerStore& store, int n) {
+        const ledger::HistoryContents history = store.ReadHistory();
+        EXPECT_EQ(history.firstBadLine, 0u) << "the history does not parse";
+        const auto rows = static_cast<std::size_t>(n == 0 ? 0 : n + 1);
+        ASSERT_EQ(history.rows.size(), rows)
+            << "the history is out of step with " << n << " deposits";
+        if (rows == 0) return;
+        EXPECT_EQ(history.rows.front().operation, ledger::HistoryOperation::Opening);
+        EXPECT_EQ(history.rows.back().operation, ledger::HistoryOperation::Deposit);
+        EXPECT_EQ(ledger::SignificantDigitsText(history.rows.back().balance, 7),
+                  ledger::SignificantDigitsText(static_cast<double>(ReferenceBalance(n)), 7))
+            << "the history's last balance is not the ledger's";
     }
 
     const TempLedger& dir_;

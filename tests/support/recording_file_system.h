@@ -32,7 +32,17 @@
 namespace test_support {
 
 struct FileCall {
-    enum class Kind { Open, Write, ChangeMode, Sync, Close, Rename, Unlink, SyncDirectory };
+    enum class Kind {
+        Open,
+        Write,
+        ChangeMode,
+        Truncate,
+        Sync,
+        Close,
+        Rename,
+        Unlink,
+        SyncDirectory
+    };
     Kind kind = Kind::Open;
     std::filesystem::path path = {};    // the file (for a descriptor: the file it was opened as)
     std::filesystem::path target = {};  // Rename: where to
@@ -40,6 +50,7 @@ struct FileCall {
     int flags = 0;                      // Open
     mode_t mode = 0;                    // Open, ChangeMode
     int result = 0;                     // what the call returned
+    off_t length = 0;                   // Truncate: the new length
 };
 
 inline const char* KindName(FileCall::Kind kind) {
@@ -50,6 +61,8 @@ inline const char* KindName(FileCall::Kind kind) {
             return "Write";
         case FileCall::Kind::ChangeMode:
             return "ChangeMode";
+        case FileCall::Kind::Truncate:
+            return "Truncate";
         case FileCall::Kind::Sync:
             return "Sync";
         case FileCall::Kind::Close:
@@ -127,6 +140,12 @@ public:
         FileCall& call = Record({FileCall::Kind::ChangeMode, open_[fd], {}, {}, 0, mode});
         if (const auto failed = Failed()) return call.result = *failed;
         return call.result = Real().ChangeMode(fd, mode);
+    }
+    int Truncate(int fd, off_t length) override {
+        FileCall& call = Record({FileCall::Kind::Truncate, open_[fd]});
+        call.length = length;
+        if (const auto failed = Failed()) return call.result = *failed;
+        return call.result = Real().Truncate(fd, length);
     }
     int Sync(int fd) override {
         FileCall& call = Record({FileCall::Kind::Sync, open_[fd]});

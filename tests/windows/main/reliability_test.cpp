@@ -211,7 +211,7 @@ TEST_F(CommitSeenFromTheWindowTest, TheWindowsFollowTheFilesWhenTheDiskDoesNotCo
     EXPECT_EQ(Caption(), "$20.04");
     EXPECT_EQ(ledger_.Read("Bank.dat"), "20.04\r\n");
     EXPECT_EQ(ledger_.Read("ViziRida.dat"), "16\r\n4\r\n4\r\n5\r\n34\r\n");
-    EXPECT_EQ(ledger_.Listing(), "Bank.dat ViziRida.dat");
+    EXPECT_EQ(ledger_.Listing(), "Bank.dat History.csv ViziRida.dat");
 }
 
 }  // namespace
