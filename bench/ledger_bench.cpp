@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The ledger's costs beside the limits the file system sets: a deposit end to end against two
-// small files replaced durably by hand, the conversions' throughput, and a reader facing a
-// huge file.
+// small files replaced durably by hand (and the history row appended among them), the
+// conversions' throughput, a reader facing a huge file, and a start beside a long history.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "ledger/history_format.h"
 #include "ledger/ledger_store.h"
 #include "ledger/mixed_value.h"
 #include "ledger/number_to_text.h"
@@ -105,6 +106,69 @@ void BM_DurableLimit(benchmark::State& state) {
     ReplaceTwoFiles(state, true);
 }
 BENCHMARK(BM_DurableLimit)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The least a booking with its history row can do: the two-file commit above with the row
+// among its steps, as the ledger orders them in one directory. The length mark is created
+// before the first directory sync and removed after the third, so that it rides on those;
+// the row is one write to the history opened for appending, and one fsync (3 fsync + 2 rename
+// + 4 directory fsync, a creation and a removal).
+void BM_DurableLimitWithHistory(benchmark::State& state) {
+    const BenchDirectory dir;
+    const fs::path bank = dir.Path() / "Bank.dat", vizi = dir.Path() / "ViziRida.dat";
+    const fs::path bankNew = dir.Path() / "Bank.dat.moneysock-new",
+                   viziNew = dir.Path() / "ViziRida.dat.moneysock-new";
+    const fs::path history = dir.Path() / "History.csv";
+    const std::string bankText = "16.19\r\n", viziText = "13\r\n4\r\n2\r\n5\r\n27\r\n";
+    const std::string row = "2026-12-25T14:03:07+01:00,Deposit,3,0,2,0,7,3.85,16.19\r\n";
+    WriteFile(history,
+              "Time,Operation,Dollars,Half-Dollars,Quarters,Dimes,Nickels,Amount,Balance\r\n");
+    for (auto _ : state) {
+        WriteTemporary(bankNew, bankText, true);
+        const fs::path mark =
+            history.string() + ".moneysock-length-" + std::to_string(fs::file_size(history));
+        ::close(::open(mark.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        SyncDirectory(dir.Path());
+        const int fd = ::open(history.c_str(), O_RDWR | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0 || ::write(fd, row.data(), row.size()) != static_cast<ssize_t>(row.size()))
+            std::abort();
+        ::fsync(fd);
+        ::close(fd);
+        WriteTemporary(viziNew, viziText, true);
+        SyncDirectory(dir.Path());
+        ::rename(bankNew.c_str(), bank.c_str());
+        SyncDirectory(dir.Path());
+        ::unlink(mark.c_str());
+        ::rename(viziNew.c_str(), vizi.c_str());
+        SyncDirectory(dir.Path());
+    }
+}
+BENCHMARK(BM_DurableLimitWithHistory)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// What a start does with the ledger before the window opens: the recovery, the first-start
+// check, the history's look at its last row against Bank.dat, and the caption. Arg 0 has no
+// history, arg 1 one of 100,000 rows (about 6 MB), whose last row holds Bank.dat's balance.
+void BM_StartLedger(benchmark::State& state) {
+    const BenchDirectory dir;
+    WriteFile(dir.Path() / "Bank.dat", "12.34\r\n");
+    WriteFile(dir.Path() / "ViziRida.dat", "3\r\n0\r\n12\r\n-2\r\n7\r\n");
+    if (state.range(0) == 1) {
+        std::string rows(ledger::kHistoryHeader);
+        for (int i = 0; i < 100'000; ++i)
+            rows += "2026-12-25T14:03:07+01:00,Deposit,3,0,2,0,7,3.85,12.34\r\n";
+        WriteFile(dir.Path() / "History.csv", rows);
+    }
+    const ledger::RegionalSettings regional;
+    for (auto _ : state) {
+        const ledger::LedgerStore store(dir.Path());
+        store.Recover();
+        store.CreateIfMissing();
+        store.RecordOutsideChange();
+        benchmark::DoNotOptimize(ledger::LoadBalance(store, regional));
+    }
+    if (state.range(0) == 1 && fs::file_size(dir.Path() / "History.csv") < 5'000'000)
+        state.SkipWithError("the history lost rows");
+}
+BENCHMARK(BM_StartLedger)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_NonDurableFloor(benchmark::State& state) {
     ReplaceTwoFiles(state, false);
