@@ -186,19 +186,9 @@ double ToDouble(const MixedValue& value, const RegionalSettings& regional) {
 }
 
 float ToSingle(const MixedValue& value, const RegionalSettings& regional) {
-    switch (value.GetKind()) {
-        case MixedValue::Kind::Empty:
-            return 0;
-        case MixedValue::Kind::Integer:
-            return value.AsInteger();
-        case MixedValue::Kind::Single:
-            return value.AsSingle();
-        case MixedValue::Kind::Double:
-            return NearestSingle(value.AsDouble());
-        case MixedValue::Kind::Text:
-            return NearestSingle(ToNumber(value.AsText(), regional));
-    }
-    return 0;
+    // A single stays as it is; any other value is read as a double and rounds once.
+    if (value.GetKind() == MixedValue::Kind::Single) return value.AsSingle();
+    return NearestSingle(ToDouble(value, regional));
 }
 
 }  // namespace ledger

@@ -122,6 +122,18 @@ TEST(ToSingle, ReportsValuesBeyondTheSingleRange) {
     ExpectLedgerError(ErrorKind::TypeMismatch, "\"abc\"", [] { (void)ToSingle(Text("abc"), kUs); });
 }
 
+TEST(ToDouble, TakesEachKindsValueAndReadsATextAsANumber) {
+    const std::pair<MixedValue, double> cases[] = {
+        {MixedValue(), 0.0}, {Int(-3), -3.0},        {Sgl(0.1f), 0.100000001490116119384765625},
+        {Dbl(1e300), 1e300}, {Text("$12.50"), 12.5},
+    };
+    for (const auto& [value, expected] : cases) {
+        SCOPED_TRACE(expected);
+        EXPECT_EQ(ToDouble(value, kUs), expected);
+    }
+    ExpectLedgerError(ErrorKind::TypeMismatch, "\"abc\"", [] { (void)ToDouble(Text("abc"), kUs); });
+}
+
 struct NumberTextCase {
     MixedValue value;
     std::string_view us;
