@@ -102,6 +102,17 @@ TEST_F(HistoryTest, ARemovedOrEmptyHistoryStartsAgainWithAnOpening) {
     EXPECT_FALSE(dir.Exists("History.csv"));
 }
 
+TEST_F(HistoryTest, ABookingAppendsToTheHistoryWhateverTheCaseOfItsName) {
+    const std::string before =
+        std::string(kHistoryHeader) + "2026-12-24T10:00:00+01:00,Deposit,1,0,0,0,0,1,12.34\r\n";
+    dir.Write("history.CSV", before);
+    const LedgerStore store = Start();
+    EXPECT_EQ(Deposit(store, {"1", "", "", "", ""}, "$12.34", {}), "$13.34");
+    EXPECT_EQ(dir.Read("history.CSV"),
+              before + "2026-12-25T14:03:07+01:00,Deposit,1,0,0,0,0,1,13.34\r\n");
+    EXPECT_EQ(dir.Listing(), "Bank.dat ViziRida.dat history.CSV");
+}
+
 TEST_F(HistoryTest, AStartRecordsAnOutsideChangeOnlyWhenTheBalanceMovedAndTheCountsRead) {
     const std::string header(kHistoryHeader);
     const std::string last = "2026-12-24T10:00:00+01:00,Deposit,1,0,0,0,0,1,12.34\r\n";
