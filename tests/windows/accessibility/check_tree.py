@@ -11,6 +11,7 @@ Prints one line per failed check and exits 1 when any failed."""
 
 import datetime
 import os
+import re
 import subprocess
 import sys
 import time
@@ -262,21 +263,26 @@ if check(history is not None, "no History window on the bus"):
         headers = [grid.getColumnHeader(i).name for i in range(grid.nColumns)]
         check(headers == ["Date and time", "Operation", "Dollars", "Half-Dollars", "Quarters",
                           "Dimes", "Nickels", "Amount", "Balance"], f"column headers {headers}")
-        check(grid.nRows == 3, f"{grid.nRows} rows")
+        # The three rows of the ledger's history, the Outside change that the start recorded
+        # (the history ends at $15.65, Bank.dat holds $12.34), and the Add and the Subtract
+        # above, stamped with the time they were made.
+        check(grid.nRows == 6, f"{grid.nRows} rows")
         newest = [grid.getAccessibleAt(0, i).name for i in range(grid.nColumns)]
-        check(newest == ["12/25/26 2:03 PM", "Withdrawal", "-3", "0", "-5", "0", "-2.5",
-                         "-$4.35", "$15.65"], f"newest row {newest}")
+        check(re.fullmatch(r"\d{1,2}/\d{1,2}/\d{2} \d{1,2}:\d{2} [AP]M", newest[0]) is not None
+              and newest[1:] == ["Withdrawal", "-3", "0", "-2", "0", "0", "-$3.50", "$12.34"],
+              f"newest row {newest}")
         # The focus comes to the table and then to its current cell, the newest booking's
         # first: a screen reader reads the row of the last one it is told of.
-        newest_first = (pyatspi.ROLE_TABLE_CELL, "12/25/26 2:03 PM")
+        newest_first = (pyatspi.ROLE_TABLE_CELL, newest[0])
         check(pump(10, lambda: focused[-1:] == [newest_first]),
               f"the focus did not end on the newest booking: {focused}")
     chart = only((c for c in parts if c.getRole() == pyatspi.ROLE_CHART), "the chart")
     if chart is not None:
         check(chart.name == "Balance over time", f"chart name {chart.name!r}")
-        check(chart.description == "Balance from $0.00 on December 1, 2026 to $15.65 on "
-              "December 25, 2026; highest $20.00 on December 20, 2026; lowest $0.00 on "
-              "December 1, 2026.", f"chart description {chart.description!r}")
+        today = datetime.date.today()
+        check(chart.description == "Balance from $0.00 on December 1, 2026 to $12.34 on "
+              f"{today:%B} {today.day}, {today.year}; highest $20.00 on December 20, 2026; "
+              "lowest $0.00 on December 1, 2026.", f"chart description {chart.description!r}")
     grab = os.environ.get("MONEYSOCK_SCREEN_GRAB")
     if grab and chart is not None and table is not None:
         check_history_pixels(history, chart, table, grab)

@@ -310,8 +310,11 @@ TEST_F(HistoryWindowTest, AnOpenWindowFollowsABookingTheDiskDidNotConfirm) {
     // The call that makes the balance rename durable, found in a deposit on a scratch ledger.
     std::size_t syncAfterRename = 0;
     {
+        // With a history, as below: a first booking also creates the file.
         const test_support::TempLedger scratch;
         scratch.WriteLedger("12.34", test_support::kStartTallies);
+        scratch.Write("History.csv", std::string(kHeader) +
+                                         "2026-12-01T09:00:00+01:00,Opening,0,0,0,0,0,0,12.34\r\n");
         test_support::RecordingFileSystem disk;
         (void)ledger::Deposit(ledger::LedgerStore(scratch.Directory(), disk), {"1", "", "", "", ""},
                               "$12.34", {});
@@ -330,7 +333,6 @@ TEST_F(HistoryWindowTest, AnOpenWindowFollowsABookingTheDiskDidNotConfirm) {
     QTableView* table = OpenHistoryFromTheMenu();
     ASSERT_NE(table, nullptr);
     ASSERT_EQ(table->model()->rowCount(), 1);
-    WriteHistory(std::string(kOpeningRow) + kDepositRow);
     Box(u"TextDol")->setText(u"1"_s);
     {
         const test_support::ExpectModalBox box(
@@ -343,9 +345,9 @@ TEST_F(HistoryWindowTest, AnOpenWindowFollowsABookingTheDiskDidNotConfirm) {
         EXPECT_TRUE(box.Seen());
     }
     EXPECT_EQ(Caption(), "$13.34");
-    EXPECT_EQ(static_cast<std::size_t>(table->model()->rowCount()),
-              ledger::ParseHistory(ledger_.Read("History.csv")).rows.size());
-    EXPECT_GE(table->model()->rowCount(), 2);
+    // The booking's row reached the history before the disk failed, and the window shows it.
+    EXPECT_EQ(ledger::ParseHistory(ledger_.Read("History.csv")).rows.size(), 2u);
+    EXPECT_EQ(table->model()->rowCount(), 2);
 }
 
 }  // namespace
