@@ -342,6 +342,26 @@
         <source>no home directory for the ledger: HOME is not an absolute path</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 is not a regular file; Moneysock keeps its history only in one</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is %2, not what an interrupted booking leaves; Moneysock leaves the history as it is until that file is moved away</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a second mark of the history&apos;s length</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not a regular file of the user&apos;s with one link</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a mark of a length beyond any file&apos;s</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>platform</name>
