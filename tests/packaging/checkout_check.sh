@@ -18,7 +18,7 @@ tracked=$(git -C "$source_dir" ls-files -- ':(icase)Bank.dat' ':(icase)ViziRida.
     ':(icase)*.dat.moneysock-new' 'History.csv')
 [ -z "$tracked" ] || fail "the checkout tracks a ledger: $tracked"
 for name in Bank.dat ViziRida.dat BANK.DAT vizirida.dat Bank.dat.moneysock-new \
-    ViziRida.dat.moneysock-new History.csv; do
+    ViziRida.dat.moneysock-new History.csv History.csv.moneysock-length-77; do
     git -C "$source_dir" check-ignore -q --no-index -- "$name" ||
         fail "a $name made by a run in the checkout would show in git status"
 done
