@@ -7,7 +7,8 @@
 The log must come from `strace -ttt -y -xx -s 65536` on the program's main thread. Kept: every
 creation, write, mode change, truncation, sync, rename and removal inside `directory` from the
 moment given (the booking's key press) to the return of its last sync, and the open and close of
-each descriptor such a call used. Left out: reads, stats, access checks, and opens whose
+each descriptor such a call used. The replay starts from a copy of the directory as the
+recording left it. Left out: reads, stats, access checks, and opens whose
 descriptor changed nothing; they are what the program does on top of the floor. Paths come out
 relative to `directory`; a call outside it, or one the replay cannot make, raises ValueError.
 """
@@ -78,7 +79,10 @@ def DiskCalls(trace_lines, directory, since_realtime_ns):
             except ValueError:
                 continue  # a file elsewhere (a library, a font): not the booking's
             opens[int(result)] = len(calls)
-            calls.append([f"open {int(result)} {_flags(flags)} {int(mode, 8)} {target}", False])
+            # A creation changes the directory by itself, written to or not (the history's
+            # length mark is such an empty file).
+            created = (_flags(flags) & os.O_CREAT) != 0
+            calls.append([f"open {int(result)} {_flags(flags)} {int(mode, 8)} {target}", created])
         elif name in _CHANGING or name in ("close", "pwrite64", "writev"):
             fd, _ = descriptor(args[0])
             if fd not in opens:
