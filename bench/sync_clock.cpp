@@ -89,14 +89,24 @@ extern "C" int fdatasync(int fd) {
     return result;
 }
 
+// What an open passes on after its flags: a mode, for a call that may create a file; and
+// the report of the call.
+mode_t OpenMode(int flags, va_list rest) {
+    return (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(rest, mode_t) : 0;
+}
+
+void ReportOpen(const char* path, int flags) {
+    if (InLedger(path))
+        Report((flags & O_CREAT) != 0 ? SyncClockKind::Create : SyncClockKind::Look);
+}
+
 extern "C" int open(const char* path, int flags, ...) {
     static const auto next = Next<int (*)(const char*, int, ...)>("open");
     va_list rest;
     va_start(rest, flags);
-    const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(rest, mode_t) : 0;
+    const mode_t mode = OpenMode(flags, rest);
     va_end(rest);
-    if (InLedger(path))
-        Report((flags & O_CREAT) != 0 ? SyncClockKind::Create : SyncClockKind::Look);
+    ReportOpen(path, flags);
     return next(path, flags, mode);
 }
 
@@ -104,10 +114,9 @@ extern "C" int openat(int directory, const char* path, int flags, ...) {
     static const auto next = Next<int (*)(int, const char*, int, ...)>("openat");
     va_list rest;
     va_start(rest, flags);
-    const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(rest, mode_t) : 0;
+    const mode_t mode = OpenMode(flags, rest);
     va_end(rest);
-    if (InLedger(path))
-        Report((flags & O_CREAT) != 0 ? SyncClockKind::Create : SyncClockKind::Look);
+    ReportOpen(path, flags);
     return next(directory, path, flags, mode);
 }
 
