@@ -18,8 +18,8 @@
 //               an Outside change's: the five counts the files held
 //   Amount      the change of the balance in dollars, with 7 significant digits as Bank.dat
 //               writes the balance: a deposit's coin value, a withdrawal's negated; an
-//               Opening's the balance it found, an Outside change's the balance found less the
-//               previous row's
+//               Opening's the balance it started from, an Outside change's the balance found
+//               less the previous row's
 //   Balance     the balance after the row, as Bank.dat writes it
 //
 // Summed from the last Opening, the Amount column gives the balance, up to its rounding to a
