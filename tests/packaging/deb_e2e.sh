@@ -109,7 +109,11 @@ status=0
 wait "$program_pid" || status=$?
 program_pid=
 [ "$status" -eq 0 ] || { cat "$work/program.log" >&2; fail "the program ended with status $status"; }
-leftovers=$(cd "$ledger" && ls -A | grep -v -x -e Bank.dat -e ViziRida.dat || true)
+# The booking's history beside the pair: its header, the opening row and the deposit.
+operations=$(cut -d, -f2 "$ledger/History.csv" 2>/dev/null | tr -d '\r' | tr '\n' ' ')
+[ "$operations" = "Operation Opening Deposit " ] ||
+    fail "History.csv holds the operations '$operations', not the header, Opening and Deposit"
+leftovers=$(cd "$ledger" && ls -A | grep -v -x -e Bank.dat -e ViziRida.dat -e History.csv || true)
 [ -z "$leftovers" ] || fail "the program left files behind: $leftovers"
 
 echo "removing the package"

@@ -77,6 +77,14 @@ class Failure(Exception):
     pass
 
 
+class MachineLost(Failure):
+    """QEMU itself ended before its guest said a word: the host lost the machine, which for the
+    disk is one more cut at an early moment of the start."""
+
+# Machines lost that a chain of cuts accepts before it gives up.
+MACHINES_LOST_ACCEPTED = 3
+
+
 # The test's own directories: one for the images, the saved machine and the logs, and one with
 # a short path for the sockets (a socket's path has at most 107 bytes).
 Work = collections.namedtuple("Work", ["directory", "sockets"])
@@ -359,6 +367,7 @@ class Chain:
         self.begun = 0
         self.balance = 0
         self.runs = 0
+        self.machines_lost = 0
         self.deposits = 0
         self.cut_in_deposit = {"old": 0, "new": 0}
         self.cut_between = 0
@@ -424,7 +433,14 @@ class Chain:
                 guest.wait_for(lambda lines: "ready" in lines, BOOT_TIMEOUT)
             fault = os.environ.get("MONEYSOCK_POWERCUT_FAULT", "")
             guest.say(f"go {self.file_system} {fault}".rstrip())
-            guest.wait_for(lambda lines: said(lines, "found"))
+            try:
+                guest.wait_for(lambda lines: said(lines, "found"))
+            except Failure as failure:
+                if guest.process.poll() is None or guest.lines:
+                    raise
+                output = guest.process.stdout.read().decode(errors="replace").strip()
+                raise MachineLost(f"QEMU ended with status {guest.process.returncode} before "
+                                  f"its guest spoke: {output or '(no output)'}") from failure
             found = next(line for line in guest.lines if word_of(line) == "found").split()[1:]
             if set(found) - LEDGER_FILES - FILE_SYSTEM_FILES:
                 self.left_for_recovery += 1
@@ -472,8 +488,17 @@ class Chain:
     def run(self):
         started = time.monotonic()
         try:
-            for cut in range(self.cuts + 1):
-                self.one_run(final=cut == self.cuts)
+            cut = 0
+            while cut <= self.cuts:
+                try:
+                    self.one_run(final=cut == self.cuts)
+                except MachineLost as lost:
+                    self.machines_lost += 1
+                    log(f"{self.file_system}: {lost}; the disk is checked by the next start")
+                    if self.machines_lost > MACHINES_LOST_ACCEPTED:
+                        raise
+                    continue
+                cut += 1
                 self.runs += 1
                 if cut and cut % 50 == 0:
                     log(f"{self.file_system}: {cut} cuts in {time.monotonic() - started:.0f} s, "
@@ -550,7 +575,8 @@ def main():
             f"new pair {chain.cut_in_deposit['new']}), between deposits {chain.cut_between}, "
             f"during a recovery {chain.cut_in_recovery}; starts that found a commit to "
             f"recover {chain.left_for_recovery}; deposits lost {chain.lost}; starts that "
-            f"checked History.csv {chain.history_checked}")
+            f"checked History.csv {chain.history_checked}; machines QEMU lost before their guest "
+            f"spoke {chain.machines_lost}")
         for failure in chain.failures:
             print(f"FAIL: {failure}")
             failed = True
