@@ -78,8 +78,8 @@ class Failure(Exception):
 
 
 class MachineLost(Failure):
-    """QEMU itself ended before its guest said a word: the host lost the machine, which for the
-    disk is one more cut at an early moment of the start."""
+    """The resumed machine said not a word and QEMU closed or stayed silent: the host lost the
+    machine, which for the disk is one more cut at an early moment of the start."""
 
 # Machines lost that a chain of cuts accepts before it gives up.
 MACHINES_LOST_ACCEPTED = 3
@@ -436,11 +436,16 @@ class Chain:
             try:
                 guest.wait_for(lambda lines: said(lines, "found"))
             except Failure as failure:
-                if guest.process.poll() is None or guest.lines:
+                if guest.lines:
                     raise
+                # Not a word from the guest: QEMU's port closed (QEMU is ending) or stayed
+                # silent. A start on the same disk tells a host that lost the machine from a
+                # guest that fails on this disk every time (the chain's limit then fails it).
+                guest.cut()
                 output = guest.process.stdout.read().decode(errors="replace").strip()
-                raise MachineLost(f"QEMU ended with status {guest.process.returncode} before "
-                                  f"its guest spoke: {output or '(no output)'}") from failure
+                raise MachineLost(f"the machine said nothing ({failure}); QEMU's status "
+                                  f"{guest.process.returncode}, its output: "
+                                  f"{output or '(none)'}") from failure
             found = next(line for line in guest.lines if word_of(line) == "found").split()[1:]
             if set(found) - LEDGER_FILES - FILE_SYSTEM_FILES:
                 self.left_for_recovery += 1
@@ -575,7 +580,7 @@ def main():
             f"new pair {chain.cut_in_deposit['new']}), between deposits {chain.cut_between}, "
             f"during a recovery {chain.cut_in_recovery}; starts that found a commit to "
             f"recover {chain.left_for_recovery}; deposits lost {chain.lost}; starts that "
-            f"checked History.csv {chain.history_checked}; machines QEMU lost before their guest "
+            f"checked History.csv {chain.history_checked}; machines lost before their guest "
             f"spoke {chain.machines_lost}")
         for failure in chain.failures:
             print(f"FAIL: {failure}")
