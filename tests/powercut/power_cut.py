@@ -81,8 +81,10 @@ class MachineLost(Failure):
     """The resumed machine said not a word and QEMU closed or stayed silent: the host lost the
     machine, which for the disk is one more cut at an early moment of the start."""
 
-# Machines lost that a chain of cuts accepts before it gives up.
-MACHINES_LOST_ACCEPTED = 3
+# A chain gives up after this many machines lost in a row on the same disk (a guest that fails
+# on that disk every time), or this many in all.
+MACHINES_LOST_IN_A_ROW = 3
+MACHINES_LOST_IN_ALL = 20
 
 
 # The test's own directories: one for the images, the saved machine and the logs, and one with
@@ -494,15 +496,19 @@ class Chain:
         started = time.monotonic()
         try:
             cut = 0
+            lost_in_a_row = 0
             while cut <= self.cuts:
                 try:
                     self.one_run(final=cut == self.cuts)
                 except MachineLost as lost:
                     self.machines_lost += 1
+                    lost_in_a_row += 1
                     log(f"{self.file_system}: {lost}; the disk is checked by the next start")
-                    if self.machines_lost > MACHINES_LOST_ACCEPTED:
+                    if (lost_in_a_row >= MACHINES_LOST_IN_A_ROW or
+                            self.machines_lost >= MACHINES_LOST_IN_ALL):
                         raise
                     continue
+                lost_in_a_row = 0
                 cut += 1
                 self.runs += 1
                 if cut and cut % 50 == 0:
