@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/outside_probe.h"
 #include "bench/sync_clock.h"
 
 namespace {
@@ -43,19 +44,14 @@ constexpr int kTimeoutMs = 30'000;
 // has made all of them, and the next one starts from a quiet program.
 constexpr int kQuietMs = 300;
 
-std::int64_t Now(clockid_t clock) {
+using bench::Fail;
+using bench::MonotonicNs;
+
+// The wall clock, for finding a key press in a system call trace.
+std::int64_t RealtimeNs() {
     timespec now{};
-    ::clock_gettime(clock, &now);
+    ::clock_gettime(CLOCK_REALTIME, &now);
     return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
-}
-
-[[noreturn]] void Fail(const char* what) {
-    std::fprintf(stderr, "moneysock_deposit_probe: %s\n", what);
-    std::exit(1);
-}
-
-int IgnoreError(Display*, XErrorEvent*) {
-    return 0;
 }
 
 // The program's next reported call, or none when none comes within `waitMs`.
@@ -94,7 +90,7 @@ void Tap(Display* display, KeySym key) {
 }
 
 Window AwaitMainWindow(Display* display, pid_t child) {
-    const std::int64_t begin = Now(CLOCK_MONOTONIC);
+    const std::int64_t begin = MonotonicNs();
     pollfd connection{ConnectionNumber(display), POLLIN, 0};
     for (;;) {
         while (XPending(display) > 0) {
@@ -104,7 +100,7 @@ Window AwaitMainWindow(Display* display, pid_t child) {
                 !event.xmap.override_redirect)
                 return event.xmap.window;
         }
-        const auto left = kTimeoutMs - static_cast<int>((Now(CLOCK_MONOTONIC) - begin) / 1'000'000);
+        const auto left = kTimeoutMs - static_cast<int>((MonotonicNs() - begin) / 1'000'000);
         if (left <= 0) Fail("no window was mapped in time");
         if (::waitpid(child, nullptr, WNOHANG) == child) Fail("the program ended first");
         ::poll(&connection, 1, left < 100 ? left : 100);
@@ -126,7 +122,7 @@ int main(int argc, char** argv) {
     int xtestEvent = 0, xtestError = 0, major = 0, minor = 0;
     if (!XTestQueryExtension(display, &xtestEvent, &xtestError, &major, &minor))
         Fail("no XTEST extension");
-    XSetErrorHandler(IgnoreError);
+    XSetErrorHandler(bench::IgnoreXError);
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
     XSync(display, False);
 
@@ -161,8 +157,8 @@ int main(int argc, char** argv) {
     const auto deposit = [&] {
         Press(display, XK_Control_L, true);
         XSync(display, False);
-        const std::int64_t realtime = Now(CLOCK_REALTIME);
-        const std::int64_t pressed = Now(CLOCK_MONOTONIC);
+        const std::int64_t realtime = RealtimeNs();
+        const std::int64_t pressed = MonotonicNs();
         Press(display, XK_a, true);
         XFlush(display);
         Press(display, XK_a, false);
