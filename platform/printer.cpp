@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "platform/printer.h"
 
-#include <QLibrary>
 #include <QString>
-#include <exception>
-#include <system_error>
+#include <string>
 
-#include "platform/module_path.h"
+#include "platform/module_entry.h"
 #include "platform/print_module.h"
 #include "platform/qt_text.h"
 #include "platform/translations.h"
@@ -14,23 +12,8 @@
 namespace platform {
 namespace {
 
-namespace fs = std::filesystem;
-
 [[noreturn]] void ThrowNoPrinter(const QString& reason) {
     throw PrintError(ToUtf8(Translate("PrintModule", "No usable printer: %1").arg(reason)));
-}
-
-// This process's own file, as the kernel knows it: the real path, whatever link or relative
-// name it was started by. Deliberately no fallback to argv[0] or PATH, which the user's
-// directory or environment could point elsewhere.
-fs::path OwnExecutable() {
-    std::error_code error;
-    fs::path executable = fs::read_symlink("/proc/self/exe", error);
-    if (error) {
-        ThrowNoPrinter(Translate("platform", "the program cannot find its own location (%1)")
-                           .arg(ToQString(error.message())));
-    }
-    return executable;
 }
 
 // The printing module's entry point, opened on the first document and kept for the rest of the
@@ -38,29 +21,15 @@ fs::path OwnExecutable() {
 MoneysockPrintLinesFunction OpenPrintModule() {
     static MoneysockPrintLinesFunction entry = nullptr;
     if (entry != nullptr) return entry;
-    const fs::path path =
-        ModulePath(OwnExecutable(), MONEYSOCK_BUILD_ROOT, MONEYSOCK_BUILD_PRINT_MODULE,
-                   MONEYSOCK_INSTALLED_PRINT_MODULE);
-    QLibrary library(QString::fromStdString(path.string()));
-    if (!library.load()) {
-        ThrowNoPrinter(Translate("platform", "the printing module cannot be loaded (%1)")
-                           .arg(library.errorString()));
-    }
-    entry = reinterpret_cast<MoneysockPrintLinesFunction>(library.resolve(kPrintEntryPoint));
-    if (entry == nullptr) {
-        ThrowNoPrinter(Translate("platform", "the printing module %1 is of another version (%2)")
-                           .arg(ToQString(path.string()), library.errorString()));
+    try {
+        entry = reinterpret_cast<MoneysockPrintLinesFunction>(OpenModuleEntry(
+            MONEYSOCK_BUILD_PRINT_MODULE, MONEYSOCK_INSTALLED_PRINT_MODULE, kPrintEntryPoint,
+            {Translate("platform", "the printing module cannot be loaded (%1)"),
+             Translate("platform", "the printing module %1 is of another version (%2)")}));
+    } catch (const ModuleError& error) {
+        ThrowNoPrinter(ToQString(error.what()));
     }
     return entry;
-}
-
-// Called by the module with the reason for a refusal; it must not throw back into it.
-void KeepFailure(void* context, const char* message) noexcept {
-    try {
-        static_cast<std::string*>(context)->assign(message);
-    } catch (...) {
-        // Out of memory: the empty message still reports the failure.
-    }
 }
 
 }  // namespace
@@ -86,7 +55,7 @@ void PrintLines(const std::vector<PrintLine>& lines, const PrintTarget& target) 
                                 target.documentName.c_str()};
 
     std::string failure;
-    if (print(&job, &KeepFailure, &failure) != 0) throw PrintError(failure);
+    if (print(&job, &KeepModuleFailure, &failure) != 0) throw PrintError(failure);
 }
 
 }  // namespace platform

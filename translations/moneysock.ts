@@ -21,6 +21,25 @@
     </message>
 </context>
 <context>
+    <name>ChartModule</name>
+    <message>
+        <source>The chart cannot be shown: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the chart module cannot be loaded (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the chart module %1 is of another version (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>an unexpected error in the chart module</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CommandLine</name>
     <message>
         <source>the ledger directory %1 does not exist</source>

@@ -42,8 +42,8 @@ bool Translated(const QString& text) {
 
 // Labels whose text (and so their accessible name) is the ledger's, the date's or the clock's
 // data, not a caption; their tooltips are captions all the same.
-const std::set<QString> kDataLabels = {u"LabelBal"_s, u"Clock"_s, u"LblMonth"_s, u"LblDay"_s,
-                                       u"LblYear"_s,  u"Comma"_s, u"ChartNote"_s};
+const std::set<QString> kDataLabels = {u"LabelBal"_s, u"Clock"_s,   u"LblMonth"_s,
+                                       u"LblDay"_s,   u"LblYear"_s, u"Comma"_s};
 
 // Each text of `window` that a user can read or hear, with where it is, for the failure
 // message. The calendar's own grid and buttons are Qt's (its catalogue, not the program's).
@@ -161,6 +161,31 @@ TEST_F(TranslationTest, MessagesAndQuestionsAreTranslated) {
                                                QMessageBox::Question, QMessageBox::No);
         Trigger(u"mnuPrint"_s);
     }
+}
+
+// The History window of a program without its chart module beside it: the line in the chart's
+// place and the reason in it are in the user's language too. Only the copy of this program that
+// runs outside the build tree (without_modules.sh) is without the module.
+class ChartWithoutModuleTest : public TranslationTest {};
+
+TEST_F(ChartWithoutModuleTest, TheLineInTheChartsPlaceAndItsReasonAreTranslated) {
+    ledger_.Write("History.csv",
+                  "Time,Operation,Dollars,Half-Dollars,Quarters,Dimes,Nickels,Amount,Balance\r\n"
+                  "2026-12-01T09:00:00+01:00,Opening,3,0,12,-2,7,12.34,12.34\r\n");
+    Trigger(u"mnuHistory"_s);
+    QWidget* history = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == u"HistoryWindow"_s && window->isVisible()) history = window;
+    }
+    ASSERT_NE(history, nullptr);
+    const auto* note = history->findChild<QLabel*>(u"ChartNote"_s);
+    ASSERT_TRUE(note->isVisible()) << "a chart was drawn: the program found its chart module";
+    const QString text = note->text();
+    EXPECT_TRUE(
+        text.startsWith(u"⟦The chart cannot be shown: ⟦the chart module cannot be loaded ("_s))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith(u")⟧⟧"_s)) << text.toStdString();
+    history->close();
 }
 
 TEST_F(TranslationTest, MoneyAndNumbersFollowTheRegionalSettingsNotTheLanguage) {

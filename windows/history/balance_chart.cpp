@@ -2,60 +2,40 @@
 #include "windows/history/balance_chart.h"
 
 #include <QColor>
-#include <QLibrary>
+#include <QCoreApplication>
 #include <QLocale>
 #include <QPalette>
 #include <QString>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
-#include "platform/module_path.h"
+#include "platform/module_entry.h"
 #include "platform/qt_text.h"
 #include "windows/history/chart_module.h"
 
 namespace windows {
 namespace {
 
-namespace fs = std::filesystem;
-
-[[noreturn]] void ThrowNoChart(const std::string& reason) {
-    throw ChartError("The chart cannot be shown: " + reason);
+[[noreturn]] void ThrowNoChart(const QString& reason) {
+    throw ChartError(platform::ToUtf8(
+        QCoreApplication::translate("ChartModule", "The chart cannot be shown: %1").arg(reason)));
 }
 
 // The chart module's entry point, opened on the first chart and kept for the rest of the run.
-// A failed attempt is not remembered, so a module installed later is found then. The module is
-// found from the program's own real location only (see module_path.h).
+// A failed attempt is not remembered, so a module installed later is found then.
 MoneysockMakeChartFunction OpenChartModule() {
     static MoneysockMakeChartFunction entry = nullptr;
     if (entry != nullptr) return entry;
-    std::error_code error;
-    const fs::path executable = fs::read_symlink("/proc/self/exe", error);
-    if (error) ThrowNoChart("the program cannot find its own location (" + error.message() + ")");
-    const fs::path path =
-        platform::ModulePath(executable, MONEYSOCK_BUILD_ROOT, MONEYSOCK_BUILD_CHART_MODULE,
-                             MONEYSOCK_INSTALLED_CHART_MODULE);
-    QLibrary library(QString::fromStdString(path.string()));
-    if (!library.load()) {
-        ThrowNoChart("the chart module cannot be loaded (" +
-                     platform::ToUtf8(library.errorString()) + ")");
-    }
-    entry = reinterpret_cast<MoneysockMakeChartFunction>(library.resolve(kChartEntryPoint));
-    if (entry == nullptr) {
-        ThrowNoChart("the chart module " + path.string() + " is of another version (" +
-                     platform::ToUtf8(library.errorString()) + ")");
+    try {
+        entry = reinterpret_cast<MoneysockMakeChartFunction>(platform::OpenModuleEntry(
+            MONEYSOCK_BUILD_CHART_MODULE, MONEYSOCK_INSTALLED_CHART_MODULE, kChartEntryPoint,
+            {QCoreApplication::translate("ChartModule", "the chart module cannot be loaded (%1)"),
+             QCoreApplication::translate("ChartModule",
+                                         "the chart module %1 is of another version (%2)")}));
+    } catch (const platform::ModuleError& error) {
+        ThrowNoChart(platform::ToQString(error.what()));
     }
     return entry;
-}
-
-// Called by the module with the reason for a failure; it must not throw back into it.
-void KeepFailure(void* context, const char* message) noexcept {
-    try {
-        static_cast<std::string*>(context)->assign(message);
-    } catch (...) {
-        // Out of memory: the empty reason still reports the failure.
-    }
 }
 
 }  // namespace
@@ -90,8 +70,8 @@ QWidget* MakeBalanceChart(const ChartData& data, const QPalette& palette, QWidge
         .parent = parent,
     };
     std::string failure;
-    QWidget* chart = make(&request, &KeepFailure, &failure);
-    if (chart == nullptr) ThrowNoChart(failure);
+    QWidget* chart = make(&request, &platform::KeepModuleFailure, &failure);
+    if (chart == nullptr) ThrowNoChart(platform::ToQString(failure));
     return chart;
 }
 

@@ -9,6 +9,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QColor>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDateTimeAxis>
 #include <QLineSeries>
@@ -91,15 +92,16 @@ QWidget* Make(const MoneysockChartRequest& request) {
 extern "C" Q_DECL_EXPORT QWidget* moneysock_make_balance_chart_1(
     const MoneysockChartRequest* request, MoneysockChartFailure failure, void* context) noexcept {
     // Nothing may unwind into the program: every failure becomes the message the user reads.
-    const char* message = "an unexpected error in the chart module";
-    QByteArray reason;
+    QByteArray message;
     try {
         return Make(*request);
     } catch (const std::exception& error) {
-        reason = error.what();
-        message = reason.constData();
+        message = error.what();
     } catch (...) {
+        message =
+            QCoreApplication::translate("ChartModule", "an unexpected error in the chart module")
+                .toUtf8();
     }
-    failure(context, message);
+    failure(context, message.constData());
     return nullptr;
 }
