@@ -12,6 +12,30 @@ until_true() {
     done
 }
 
+# begin_test NAME: the start of a test that may be skipped: sets skip, the status that says so
+# (77, which ctest reads as skipped, or 1 under CI=true, where all that a test needs is
+# installed), and work, a new directory of the test's own named after NAME.
+begin_test() {
+    skip=77
+    [ "${CI:-}" = true ] && skip=1
+    work=$(mktemp -d "${TMPDIR:-/tmp}/moneysock-$1-XXXXXX")
+}
+
+# start_display SCREEN TOOL...: after begin_test, a private X server of SCREEN (as start_xvfb)
+# in the test's directory; ends the test with the skip status when one of the TOOLs (Xvfb among
+# them) is not installed or the server does not start.
+start_display() {
+    local screen=$1 tool
+    shift
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || {
+            echo "$tool missing" >&2
+            exit "$skip"
+        }
+    done
+    start_xvfb "$work" "$screen" || exit "$skip"
+}
+
 # start_xvfb WORK [SCREEN]: starts a private X server that listens on no TCP port, with its log
 # in WORK/xvfb.log; sets xvfb_pid and exports DISPLAY. Returns 1, with the log on standard
 # error, when the server has not taken a display within 60 seconds.

@@ -21,9 +21,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../support/script_helpers.sh"
 program=$(realpath "$1")
 build_dir=$(realpath "$2")
 steps=$(realpath "$3")
-skip=77
-[ "${CI:-}" = true ] && skip=1
-work=$(mktemp -d "${TMPDIR:-/tmp}/moneysock-speech-XXXXXX")
+begin_test speech
 xvfb_pid=
 session_pid=
 cleanup() {
@@ -41,13 +39,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-for tool in Xvfb xdotool openbox orca speech-dispatcher espeak-ng dbus-run-session; do
-    command -v "$tool" >/dev/null || {
-        echo "$tool missing" >&2
-        exit $skip
-    }
-done
-start_xvfb "$work" || exit $skip
+start_display 1280x1024x24 Xvfb xdotool openbox orca speech-dispatcher espeak-ng dbus-run-session
 
 user=$(id -u) group=$(id -g)
 [ "$user" -eq 0 ] && user=$(id -u nobody) group=$(id -g nobody)

@@ -15,9 +15,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../support/script_helpers.sh"
 program=$(realpath "$1")
 grab=$(realpath "$2")
 checker=$(realpath "$3")
-skip=77
-[ "${CI:-}" = true ] && skip=1
-work=$(mktemp -d "${TMPDIR:-/tmp}/moneysock-screen-XXXXXX")
+begin_test screen
 xvfb_pid=
 program_pid=
 cleanup() {
@@ -27,11 +25,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-command -v Xvfb >/dev/null || {
-    echo "Xvfb missing" >&2
-    exit $skip
-}
-start_xvfb "$work" 1200x1100x24 || exit $skip
+start_display 1200x1100x24 Xvfb
 start_session_bus "$work" || exit 1
 export QT_QPA_PLATFORM=xcb HOME="$work" XDG_RUNTIME_DIR="$work"
 export QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita:dark QT_ENABLE_HIGHDPI_SCALING=0
