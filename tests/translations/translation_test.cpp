@@ -179,6 +179,7 @@ TEST_F(ChartWithoutModuleTest, TheLineInTheChartsPlaceAndItsReasonAreTranslated)
     }
     ASSERT_NE(history, nullptr);
     const auto* note = history->findChild<QLabel*>(u"ChartNote"_s);
+    ASSERT_NE(note, nullptr);
     ASSERT_TRUE(note->isVisible()) << "a chart was drawn: the program found its chart module";
     const QString text = note->text();
     EXPECT_TRUE(
