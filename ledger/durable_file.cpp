@@ -44,11 +44,11 @@ FileReplacement::FileReplacement(FileSystem& fileSystem, WriteTarget target,
     : fileSystem_(&fileSystem), target_(std::move(target)), temporary_(target_.Temporary(suffix)) {}
 
 void FileReplacement::CheckReplaceable() {
-    struct stat info {};
-    if (::stat(target_.real.c_str(), &info) != 0) return;
-    if (S_ISDIR(info.st_mode)) Fail(EISDIR);
+    // The file as TargetFor found it, behind any link: no need to look at it again.
+    if (!target_.mode) return;
+    if (S_ISDIR(*target_.mode)) Fail(EISDIR);
     if (::access(target_.real.c_str(), W_OK) != 0) Fail(errno);
-    mode_ = info.st_mode & 07777;
+    mode_ = *target_.mode & 07777;
 }
 
 void FileReplacement::WriteTemporary(std::string_view content) const {

@@ -2,7 +2,6 @@
 #include "ledger/ledger_store.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -27,14 +26,10 @@ namespace {
 // user's is likely to carry: recovery removes or installs what has it.
 constexpr std::string_view kCommitSuffix = ".moneysock-new";
 
-bool Exists(const fs::path& file) {
-    struct stat info {};
-    return ::lstat(file.c_str(), &info) == 0;
-}
-
 // The bytes of a ledger file for a reader, a buffer at a time. Non-blocking, so that a named
 // pipe put in a ledger file's place reads as an empty file instead of waiting for a writer; it
-// changes nothing for a regular file.
+// changes nothing for a regular file. A directory in its place opens, and its first read fails
+// with EISDIR.
 class FileSource {
 public:
     explicit FileSource(const fs::path& file)
@@ -44,9 +39,6 @@ public:
             ThrowFileError(error == ENOENT ? ErrorKind::FileNotFound : ErrorKind::FileAccess, file,
                            error == ENOENT ? 0 : error);
         }
-        struct stat info {};
-        if (::fstat(fd_.Get(), &info) == 0 && S_ISDIR(info.st_mode))
-            ThrowFileError(ErrorKind::FileAccess, file, EISDIR);
     }
 
     [[nodiscard]] ByteSource Source() {
@@ -86,16 +78,17 @@ FileReplacement LedgerStore::Replacement(const char* name) const {
 // old counts beside the new balance of a commit the disk did not confirm. No commit goes
 // through a link that TargetFor refuses, so behind one there is nothing to wait for.
 fs::path LedgerStore::FileToRead(const char* name) const {
-    const fs::path file = ResolveName(directory_, name);
-    const std::optional<WriteTarget> balance =
-        AcceptedTarget(ResolveName(directory_, kBalanceFile));
-    const std::optional<WriteTarget> tallies =
-        AcceptedTarget(ResolveName(directory_, kTalliesFile));
+    const FoundFile balanceFile = ResolveName(directory_, kBalanceFile);
+    const FoundFile talliesFile = ResolveName(directory_, kTalliesFile);
+    const bool readsTallies = std::string_view(name) == kTalliesFile;
+    const fs::path& file = readsTallies ? talliesFile.path : balanceFile.path;
+    const std::optional<WriteTarget> balance = AcceptedTarget(balanceFile);
+    const std::optional<WriteTarget> tallies = AcceptedTarget(talliesFile);
     if (!balance || !tallies) return file;
     const FileReplacement bank(*fileSystem_, *balance, kCommitSuffix);
     const FileReplacement vizi(*fileSystem_, *tallies, kCommitSuffix);
     const bool waiting = CutoffOf(bank, vizi) == Cutoff::AfterBalanceRename;
-    return waiting && std::string_view(name) == kTalliesFile ? vizi.Temporary() : file;
+    return waiting && readsTallies ? vizi.Temporary() : file;
 }
 
 float LedgerStore::ReadBalance() const {
@@ -111,9 +104,9 @@ CoinTallies LedgerStore::ReadTallies() const {
 }
 
 HistoryContents LedgerStore::ReadHistory() const {
-    const fs::path file = ResolveName(directory_, kHistoryFile);
-    if (!Exists(file)) return {};
-    FileSource bytes(file);
+    const FoundFile file = ResolveName(directory_, kHistoryFile);
+    if (!file.mode) return {};
+    FileSource bytes(file.path);
     return ParseHistory(bytes.Source());
 }
 
@@ -188,7 +181,9 @@ HistoryContents LedgerStore::ReadHistory() const {
 //                                     mark's removal is on disk before the next mark is made
 //                                     and there is never more than one
 //
-// Recovery reads the mark with the pair's temporaries, before it acts on any of them:
+// Recovery reads the mark with the pair's temporaries, before it acts on any of them (a store
+// that has recovered once and seen each of its appends since run to its end knows that there
+// is none, and does not list the directory for it again):
 //
 //   balance temporary and mark   dropped: cut History.csv back to L and sync it, then remove
 //                                the mark, then drop the pair. Once the cut is on disk the
@@ -248,6 +243,7 @@ void LedgerStore::CommitPair(float balance, const CoinTallies& tallies,
     }
     const fs::path bankDirectory = bank.Temporary().parent_path();
     const fs::path viziDirectory = vizi.Temporary().parent_path();
+    if (history) markFree_ = false;
     try {
         bank.WriteTemporary(bankText);
         if (history) history->Mark();
@@ -274,6 +270,7 @@ void LedgerStore::CommitPair(float balance, const CoinTallies& tallies,
         vizi.Install();
         vizi.SyncDirectory();
         if (history && history->Directory() != viziDirectory) history->SyncDirectory();
+        markFree_ = true;
     } catch (const LedgerError& error) {
         ThrowLedgerError(ErrorKind::Unconfirmed,
                          Translatable("ledger",
@@ -301,8 +298,10 @@ void LedgerStore::RecoverTemporaries(const FileReplacement& bank,
                                      const FileReplacement& vizi) const {
     // No append goes through a link that the rules refuse: behind one there is no mark.
     std::optional<HistoryAppend> history;
-    if (const std::optional<WriteTarget> target = HistoryTarget())
-        history.emplace(*fileSystem_, *target);
+    if (!markFree_) {
+        if (const std::optional<WriteTarget> target = HistoryTarget())
+            history.emplace(*fileSystem_, *target);
+    }
     const bool marked = history && history->FindLeftMark();
     const Cutoff cutoff = CutoffOf(bank, vizi);
     switch (cutoff) {
@@ -314,6 +313,7 @@ void LedgerStore::RecoverTemporaries(const FileReplacement& bank,
             vizi.RemoveTemporary();
             vizi.SyncDirectory();
             bank.RemoveTemporary();
+            markFree_ = true;
             return;
         case Cutoff::AfterBalanceRename:
             // The balance is new, the complete tallies follow it.
@@ -328,6 +328,7 @@ void LedgerStore::RecoverTemporaries(const FileReplacement& bank,
         if (cutoff == Cutoff::None) bank.SyncDirectory();
         history->Recover(false);
     }
+    markFree_ = true;
 }
 
 void LedgerStore::AbandonCommit(const FileReplacement& bank, const FileReplacement& vizi,
@@ -370,28 +371,30 @@ void LedgerStore::RecordOutsideChange() const noexcept {
         const std::string row =
             HistoryRowText({time.secondsSinceEpoch, time.utcOffsetSeconds,
                             HistoryOperation::OutsideChange, counts, found - last->balance, found});
+        markFree_ = false;
         history.Mark();
         history.SyncDirectory();
         history.Append(row);
         history.Unmark();
         history.SyncDirectory();
+        markFree_ = true;
     } catch (const std::exception&) {
         // Left as it is; a mark left behind is the next recovery's.
     }
 }
 
 void LedgerStore::CreateIfMissing() const {
-    const fs::path bank = ResolveName(directory_, kBalanceFile);
-    const fs::path vizi = ResolveName(directory_, kTalliesFile);
-    const bool haveBank = Exists(bank), haveVizi = Exists(vizi);
+    const FoundFile bank = ResolveName(directory_, kBalanceFile);
+    const FoundFile vizi = ResolveName(directory_, kTalliesFile);
+    const bool haveBank = bank.mode.has_value(), haveVizi = vizi.mode.has_value();
     if (haveBank && haveVizi) return;
     if (!haveBank && !haveVizi) {
         const MixedValue zero = MixedValue::Integer(0);
         Commit(0.0f, CoinTallies{zero, zero, zero, zero, 0});
         return;
     }
-    const fs::path& missing = haveBank ? vizi : bank;
-    const fs::path& present = haveBank ? bank : vizi;
+    const fs::path& missing = haveBank ? vizi.path : bank.path;
+    const fs::path& present = haveBank ? bank.path : vizi.path;
     ThrowLedgerError(ErrorKind::DamagedLedger,
                      Translatable("ledger",
                                   "%1 is missing while %2 exists; restore it from a copy or "

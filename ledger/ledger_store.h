@@ -113,6 +113,12 @@ private:
     std::filesystem::path directory_;
     FileSystem* fileSystem_;
     BookingClock clock_;
+    // Whether this store knows that no length mark of the history is left on disk. Only an
+    // append of this program makes one, and one copy of it runs per ledger (DirectoryLock): once
+    // a recovery has looked for a mark and finished what it found, and every append since has
+    // run to its end, there is none, and a commit need not list the directory to find one.
+    // An append clears it when it starts; only its complete end, or a recovery, sets it again.
+    mutable bool markFree_ = false;
 };
 
 }  // namespace ledger

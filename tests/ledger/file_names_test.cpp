@@ -43,7 +43,7 @@ TEST(ResolveName, MatchesTheNameWithoutRegardToCase) {
         SCOPED_TRACE(c.description);
         const test_support::TempLedger dir;
         for (const char* name : c.present) dir.Write(name, "1\r\n");
-        EXPECT_EQ(ResolveName(dir.Directory(), c.name), dir.Path(c.resolved));
+        EXPECT_EQ(ResolveName(dir.Directory(), c.name).path, dir.Path(c.resolved));
     }
 }
 
