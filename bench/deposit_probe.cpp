@@ -23,6 +23,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -34,15 +35,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/booking_pause.h"
 #include "bench/outside_probe.h"
 #include "bench/sync_clock.h"
 
 namespace {
 
 constexpr int kTimeoutMs = 30'000;
-// A deposit's calls follow each other within milliseconds; this long after its key press it
-// has made all of them, and the next one starts from a quiet program.
-constexpr int kQuietMs = 300;
 
 using bench::Fail;
 using bench::MonotonicNs;
@@ -54,14 +53,31 @@ std::int64_t RealtimeNs() {
     return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
 }
 
-// The program's next reported call, or none when none comes within `waitMs`.
-std::optional<SyncClockEvent> NextEvent(int clockFd, int waitMs) {
-    pollfd ready{clockFd, POLLIN, 0};
-    if (::poll(&ready, 1, waitMs) <= 0) return std::nullopt;
-    SyncClockEvent event{};
-    if (::read(clockFd, &event, sizeof event) != sizeof event) Fail("the program ended");
-    return event;
-}
+// The program's reports, read from the memory it shares with this probe.
+class Reports {
+public:
+    Reports() {
+        fd_ = ::memfd_create("moneysock-sync-clock", 0);  // inherited by the program
+        if (fd_ < 0 || ::ftruncate(fd_, sizeof(SyncClockLog)) != 0) Fail("no shared memory");
+        void* shared =
+            ::mmap(nullptr, sizeof(SyncClockLog), PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+        if (shared == MAP_FAILED) Fail("cannot map the shared memory");
+        log_ = static_cast<const SyncClockLog*>(shared);
+    }
+
+    [[nodiscard]] int Fd() const { return fd_; }
+
+    // The next report not read yet, if any.
+    std::optional<SyncClockEvent> Next() {
+        if (read_ == log_->count.load(std::memory_order_acquire)) return std::nullopt;
+        return log_->events[read_++ % SyncClockLog::kCapacity];
+    }
+
+private:
+    int fd_ = -1;
+    const SyncClockLog* log_ = nullptr;
+    std::uint32_t read_ = 0;
+};
 
 // The moments of one deposit's calls that split its time.
 struct Booking {
@@ -126,14 +142,12 @@ int main(int argc, char** argv) {
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
     XSync(display, False);
 
-    int clock[2];
-    if (::pipe2(clock, O_CLOEXEC) != 0) Fail("pipe failed");
+    Reports reports;
     const pid_t child = ::fork();
     if (child < 0) Fail("fork failed");
     if (child == 0) {
         ::close(ConnectionNumber(display));
-        const int reportFd = ::dup(clock[1]);  // without O_CLOEXEC, so the program keeps it
-        ::setenv("MONEYSOCK_SYNC_CLOCK_FD", std::to_string(reportFd).c_str(), 1);
+        ::setenv("MONEYSOCK_SYNC_CLOCK_FD", std::to_string(reports.Fd()).c_str(), 1);
         ::setenv("LD_PRELOAD", argv[1], 1);
         ::setenv("MONEYSOCK_SYNC_CLOCK_DIR", argv[2], 1);
         const int null = ::open("/dev/null", O_WRONLY);
@@ -142,7 +156,6 @@ int main(int argc, char** argv) {
         execvp(argv[4], argv + 4);
         ::_exit(127);
     }
-    ::close(clock[1]);
 
     const Window window = AwaitMainWindow(display, child);
     // The program settles (its first frames, the focus on its first box) before the keys come.
@@ -153,7 +166,9 @@ int main(int argc, char** argv) {
     Tap(display, XK_1);
     ::usleep(100'000);
 
-    // Ctrl+A, timed from the press of A (Ctrl is already down, as a hand holds it).
+    // Ctrl+A as a synthetic key press sends it, all four key events at once, timed from the
+    // press of A: the server has taken the press of Ctrl before, but the program handles both
+    // and the releases within the time.
     const auto deposit = [&] {
         Press(display, XK_Control_L, true);
         XSync(display, False);
@@ -167,12 +182,13 @@ int main(int argc, char** argv) {
         return std::pair{pressed, realtime};
     };
 
-    // The reports wait in the pipe while the deposit runs: reading them as they come would wake
-    // this process on each of the program's calls and slow the program down with it.
+    // The reports wait in the shared memory while the deposit runs: this process sleeps
+    // through the booking, so that it takes no processor from the program.
     const auto collect = [&] {
         Booking booking;
-        ::usleep(kQuietMs * 1000);
-        while (const auto event = NextEvent(clock[0], 0)) booking.Take(*event);
+        ::usleep(kBookingPauseMs * 1000);
+        if (::waitpid(child, nullptr, WNOHANG) == child) Fail("the program ended");
+        while (const auto event = reports.Next()) booking.Take(*event);
         return booking;
     };
 

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Loaded into a program with LD_PRELOAD, reports the moments of its calls that touch the
-// ledger: each as 16 bytes (the CLOCK_MONOTONIC time in nanoseconds, then the kind, see
-// sync_clock.h), written to the file descriptor named by MONEYSOCK_SYNC_CLOCK_FD. A sync is
-// reported when it returns, any other call when it begins; the calls that name a path only for
-// paths inside MONEYSOCK_SYNC_CLOCK_DIR. The program is otherwise unchanged: a report costs one
-// write of 16 bytes to a pipe, a booking about eight of them.
+// ledger: each as a record (the CLOCK_MONOTONIC time in nanoseconds, then the kind, see
+// sync_clock.h) in the shared memory named by the file descriptor MONEYSOCK_SYNC_CLOCK_FD. A
+// sync is reported when it returns, any other call when it begins; the calls that name a path
+// only for paths inside MONEYSOCK_SYNC_CLOCK_DIR. The program is otherwise unchanged: a report
+// costs a read of the clock and two stores to memory, no system call, so the program under
+// measure makes exactly the calls it makes without the library.
 //
 // It lets a benchmark time a booking from outside and split it (the way from the key to the
 // first look at a ledger file, the checks before the first temporary, the commit up to its last
@@ -13,6 +14,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -25,13 +27,14 @@
 
 namespace {
 
-int ReportFd() {
-    static const int fd = [] {
-        const char* text = std::getenv("MONEYSOCK_SYNC_CLOCK_FD");
-        return text == nullptr ? -1 : std::atoi(text);
-    }();
-    return fd;
-}
+// Mapped when the library is loaded, before the program runs, so that no report pays for it.
+SyncClockLog* const clockLog = []() -> SyncClockLog* {
+    const char* text = std::getenv("MONEYSOCK_SYNC_CLOCK_FD");
+    if (text == nullptr) return nullptr;
+    void* shared = ::mmap(nullptr, sizeof(SyncClockLog), PROT_READ | PROT_WRITE, MAP_SHARED,
+                          std::atoi(text), 0);
+    return shared == MAP_FAILED ? nullptr : static_cast<SyncClockLog*>(shared);
+}();
 
 bool InLedger(const char* path) {
     static const char* directory = std::getenv("MONEYSOCK_SYNC_CLOCK_DIR");
@@ -40,8 +43,8 @@ bool InLedger(const char* path) {
 }
 
 // Every sync is reported; of the looks and creations only the first of a booking, the first
-// after a pause of kPauseNs without a report, so that the reports add a handful of writes to a
-// booking instead of doubling its calls.
+// after a pause of kPauseNs without a report, and the first creation, which is all the split
+// needs.
 constexpr std::int64_t kPauseNs = 50'000'000;
 
 void Report(SyncClockKind kind) {
@@ -60,9 +63,11 @@ void Report(SyncClockKind kind) {
     }
     if (report) {
         lastReport = ns;
-        const SyncClockEvent event{ns, static_cast<std::int32_t>(kind), 0};
-        if (ReportFd() >= 0 && ::write(ReportFd(), &event, sizeof event) < 0) {
-            // A reader that went away stops the reports, not the program.
+        if (clockLog != nullptr) {
+            const std::uint32_t index = clockLog->count.load(std::memory_order_relaxed);
+            clockLog->events[index % SyncClockLog::kCapacity] = {
+                ns, static_cast<std::int32_t>(kind), 0};
+            clockLog->count.store(index + 1, std::memory_order_release);
         }
     }
     errno = error;

@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/booking_pause.h"
+
 namespace {
 
 struct Call {
@@ -131,7 +133,7 @@ int main(int argc, char** argv) {
     if (directory < 0) Fail(std::string("cannot open ") + argv[2]);
     for (int i = 0, repeats = std::atoi(argv[3]); i < repeats; ++i) {
         // The same pause between bookings as the deposits from outside have.
-        ::usleep(100'000);
+        ::usleep(kBookingPauseMs * 1000);
         const double begin = MonotonicUs();
         Replay(calls, directory);
         std::printf("replay_us=%.1f\n", MonotonicUs() - begin);
