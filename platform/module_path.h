@@ -6,6 +6,7 @@
 // path on first use; the path is fixed by the program's own location alone.
 
 #include <filesystem>
+#include <string_view>
 
 namespace platform {
 
@@ -16,9 +17,13 @@ namespace platform {
 //   "/usr/bin/moneysock", relative "../lib/moneysock/moneysock-print.so"
 //       -> "/usr/lib/moneysock/moneysock-print.so"
 //   "<buildRoot>/tests/moneysock_gui_tests" -> buildModule
+// The places come as views of the texts compiled into the program, not as paths made where
+// it is called: a path made from a literal may be spread by the compiler over constants that
+// hold pieces of it, and the strip for shipping blanks the build tree's path only where it
+// stands whole.
 [[nodiscard]] std::filesystem::path ModulePath(const std::filesystem::path& executable,
-                                               const std::filesystem::path& buildRoot,
-                                               const std::filesystem::path& buildModule,
-                                               const std::filesystem::path& installedRelative);
+                                               std::string_view buildRoot,
+                                               std::string_view buildModule,
+                                               std::string_view installedRelative);
 
 }  // namespace platform

@@ -128,9 +128,9 @@ TEST(PrintLines, RefusesToPrintWithoutAPrintingServer) {
 // The program finds its printing module from its own real location only: the build tree's
 // module inside the build tree, else the installed place relative to the program's directory.
 TEST(ModulePath, TakesTheBuildTreesModuleOnlyInsideTheBuildTree) {
-    const std::filesystem::path root = "/src/build/release";
-    const std::filesystem::path built = "/src/build/release/platform/moneysock-print.so";
-    const std::filesystem::path relative = "../lib/moneysock/moneysock-print.so";
+    const char* root = "/src/build/release";
+    const char* built = "/src/build/release/platform/moneysock-print.so";
+    const char* relative = "../lib/moneysock/moneysock-print.so";
     const struct {
         const char* executable;
         std::filesystem::path expected;
