@@ -70,35 +70,44 @@ LedgerStore::LedgerStore(const fs::path& directory, FileSystem& fileSystem, Book
         directory_ = directory_.parent_path();
 }
 
-FileReplacement LedgerStore::Replacement(const char* name) const {
-    return {*fileSystem_, TargetFor(ResolveName(directory_, name)), kCommitSuffix};
+FileReplacement LedgerStore::Replacement(const FoundFile& file) const {
+    return {*fileSystem_, TargetFor(file), kCommitSuffix};
+}
+
+LedgerStore::PairLook LedgerStore::ResolvePair() const {
+    PairLook look{ResolveName(directory_, kBalanceFile),
+                  ResolveName(directory_, kTalliesFile),
+                  std::nullopt,
+                  {}};
+    look.talliesToRead = look.tallies.path;
+    return look;
 }
 
 // A reader sees the ledger as the next start will leave it, so that a window never shows the
 // old counts beside the new balance of a commit the disk did not confirm. No commit goes
 // through a link that TargetFor refuses, so behind one there is nothing to wait for.
-fs::path LedgerStore::FileToRead(const char* name) const {
-    const FoundFile balanceFile = ResolveName(directory_, kBalanceFile);
-    const FoundFile talliesFile = ResolveName(directory_, kTalliesFile);
-    const bool readsTallies = std::string_view(name) == kTalliesFile;
-    const fs::path& file = readsTallies ? talliesFile.path : balanceFile.path;
-    const std::optional<WriteTarget> balance = AcceptedTarget(balanceFile);
-    const std::optional<WriteTarget> tallies = AcceptedTarget(talliesFile);
-    if (!balance || !tallies) return file;
-    const FileReplacement bank(*fileSystem_, *balance, kCommitSuffix);
+LedgerStore::PairLook LedgerStore::LookAtPair() const {
+    PairLook look = ResolvePair();
+    const std::optional<WriteTarget> balance = AcceptedTarget(look.balance);
+    const std::optional<WriteTarget> tallies = AcceptedTarget(look.tallies);
+    if (!balance || !tallies) return look;
     const FileReplacement vizi(*fileSystem_, *tallies, kCommitSuffix);
-    const bool waiting = CutoffOf(bank, vizi) == Cutoff::AfterBalanceRename;
-    return waiting && readsTallies ? vizi.Temporary() : file;
+    look.cutoff = CutoffOf(FileReplacement(*fileSystem_, *balance, kCommitSuffix), vizi);
+    if (look.cutoff == Cutoff::AfterBalanceRename) look.talliesToRead = vizi.Temporary();
+    return look;
 }
 
 float LedgerStore::ReadBalance() const {
-    const fs::path file = FileToRead(kBalanceFile);
+    const fs::path file = LookAtPair().balance.path;
     FileSource bytes(file);
     return ParseBalance(bytes.Source(), file.string());
 }
 
 CoinTallies LedgerStore::ReadTallies() const {
-    const fs::path file = FileToRead(kTalliesFile);
+    return ReadTalliesFrom(LookAtPair().talliesToRead);
+}
+
+CoinTallies LedgerStore::ReadTalliesFrom(const fs::path& file) {
     FileSource bytes(file);
     return ParseTallies(bytes.Source(), file.string());
 }
@@ -204,21 +213,24 @@ HistoryContents LedgerStore::ReadHistory() const {
 // mark rides on the pair's directory syncs, so in one directory a booking costs seven syncs
 // where the pair alone costs six.
 void LedgerStore::Commit(float balance, const CoinTallies& tallies) const {
-    CommitPair(balance, tallies, nullptr);
+    CommitPair(ResolvePair(), balance, tallies, nullptr);
 }
 
-void LedgerStore::Commit(float balance, const CoinTallies& tallies, const Booking& booking) const {
-    CommitPair(balance, tallies, &booking);
+void LedgerStore::Book(const std::function<NewLedger(const CoinTallies&)>& change) const {
+    // One look at the pair for the read and the commit: nothing changes the files between.
+    const PairLook look = LookAtPair();
+    const NewLedger values = change(ReadTalliesFrom(look.talliesToRead));
+    CommitPair(look, values.balance, values.tallies, &values.booking);
 }
 
 std::optional<WriteTarget> LedgerStore::HistoryTarget() const {
     return AcceptedTarget(ResolveName(directory_, kHistoryFile));
 }
 
-void LedgerStore::CommitPair(float balance, const CoinTallies& tallies,
+void LedgerStore::CommitPair(const PairLook& look, float balance, const CoinTallies& tallies,
                              const Booking* booking) const {
-    FileReplacement bank = Replacement(kBalanceFile);
-    FileReplacement vizi = Replacement(kTalliesFile);
+    FileReplacement bank = Replacement(look.balance);
+    FileReplacement vizi = Replacement(look.tallies);
     bank.CheckReplaceable();
     vizi.CheckReplaceable();
     const std::string bankText = BalanceFileText(balance);
@@ -228,7 +240,7 @@ void LedgerStore::CommitPair(float balance, const CoinTallies& tallies,
         history.emplace(*fileSystem_, TargetFor(ResolveName(directory_, kHistoryFile)));
     // A temporary left over (from a commit whose clean-up failed) is finished or discarded
     // first: the temporaries are only ever created afresh.
-    RecoverTemporaries(bank, vizi);
+    RecoverTemporaries(bank, vizi, look.cutoff);
     std::string rows;
     if (history) {
         history->Open();
@@ -281,7 +293,8 @@ void LedgerStore::CommitPair(float balance, const CoinTallies& tallies,
 }
 
 void LedgerStore::Recover() const {
-    RecoverTemporaries(Replacement(kBalanceFile), Replacement(kTalliesFile));
+    const PairLook look = ResolvePair();
+    RecoverTemporaries(Replacement(look.balance), Replacement(look.tallies), std::nullopt);
 }
 
 // Both temporaries are looked at before either is acted on, so that a file in the place of
@@ -294,8 +307,8 @@ LedgerStore::Cutoff LedgerStore::CutoffOf(const FileReplacement& bank,
     return talliesLeft ? Cutoff::AfterBalanceRename : Cutoff::None;
 }
 
-void LedgerStore::RecoverTemporaries(const FileReplacement& bank,
-                                     const FileReplacement& vizi) const {
+void LedgerStore::RecoverTemporaries(const FileReplacement& bank, const FileReplacement& vizi,
+                                     std::optional<Cutoff> found) const {
     // No append goes through a link that the rules refuse: behind one there is no mark.
     std::optional<HistoryAppend> history;
     if (!markFree_) {
@@ -303,7 +316,7 @@ void LedgerStore::RecoverTemporaries(const FileReplacement& bank,
             history.emplace(*fileSystem_, *target);
     }
     const bool marked = history && history->FindLeftMark();
-    const Cutoff cutoff = CutoffOf(bank, vizi);
+    const Cutoff cutoff = found ? *found : CutoffOf(bank, vizi);
     switch (cutoff) {
         case Cutoff::None:
             break;

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "ledger/booking.h"
@@ -25,6 +26,7 @@
 #include "ledger/file_system.h"
 #include "ledger/history_append.h"
 #include "ledger/history_format.h"
+#include "ledger/transaction_values.h"
 
 namespace ledger {
 
@@ -63,15 +65,18 @@ public:
     // start see, though a power cut may still bring back the old one.
     void Commit(float balance, const CoinTallies& tallies) const;
 
-    // The same for a booking, which also appends its row to History.csv (behind an Opening row
-    // when the history does not end in a row), stamped with the clock's time: the row is
-    // there after any crash exactly when the pair is new. A history that cannot take the row
-    // (a full disk, a read-only file, a link that TargetFor refuses, a directory or a named
-    // pipe in its place) fails the booking with FileAccess naming History.csv, and neither
-    // ledger file changes.
+    // A booking: the counts that ReadTallies gives go to `change`, which works out the new
+    // pair and its history row, and the pair goes in as Commit's does, with the row appended
+    // to History.csv (behind an Opening row when the history does not end in a row), stamped
+    // with the clock's time: the row is there after any crash exactly when the pair is new.
+    // The files are looked at once for the read and the commit. Throws what ReadTallies,
+    // `change` and Commit throw, in that order. A history that cannot take the row (a full
+    // disk, a read-only file, a link that TargetFor refuses, a directory or a named pipe in
+    // its place) fails the booking with FileAccess naming History.csv, and neither ledger
+    // file changes.
     //   no History.csv, Deposit {3,0,2,0,7} 3.85 from 12.34 and 10,4,0,5,20 -> header,
     //   "...,Opening,10,4,0,5,20,12.34,12.34", "...,Deposit,3,0,2,0,7,3.85,16.19"
-    void Commit(float balance, const CoinTallies& tallies, const Booking& booking) const;
+    void Book(const std::function<NewLedger(const CoinTallies&)>& change) const;
 
     // At a start, after Recover: when History.csv ends in a row whose balance is not the one
     // in Bank.dat (the files were edited or restored by hand), appends an Outside change row
@@ -101,12 +106,26 @@ private:
     // What an interrupted commit left, as its temporaries tell.
     enum class Cutoff { None, BeforeBalanceRename, AfterBalanceRename };
 
-    [[nodiscard]] FileReplacement Replacement(const char* name) const;
-    [[nodiscard]] std::filesystem::path FileToRead(const char* name) const;
+    // The pair as one operation finds it: each name resolved once, and (from LookAtPair, when
+    // TargetFor accepts both files) what an interrupted commit left and so which file holds
+    // the counts that the next start will have.
+    struct PairLook {
+        FoundFile balance, tallies;
+        std::optional<Cutoff> cutoff;
+        std::filesystem::path talliesToRead;
+    };
+
+    [[nodiscard]] PairLook ResolvePair() const;
+    [[nodiscard]] PairLook LookAtPair() const;
+    [[nodiscard]] static CoinTallies ReadTalliesFrom(const std::filesystem::path& file);
+    [[nodiscard]] FileReplacement Replacement(const FoundFile& file) const;
     [[nodiscard]] static Cutoff CutoffOf(const FileReplacement& bank, const FileReplacement& vizi);
     [[nodiscard]] std::optional<WriteTarget> HistoryTarget() const;
-    void CommitPair(float balance, const CoinTallies& tallies, const Booking* booking) const;
-    void RecoverTemporaries(const FileReplacement& bank, const FileReplacement& vizi) const;
+    void CommitPair(const PairLook& look, float balance, const CoinTallies& tallies,
+                    const Booking* booking) const;
+    // `found`: the cutoff when the caller has looked at the temporaries already.
+    void RecoverTemporaries(const FileReplacement& bank, const FileReplacement& vizi,
+                            std::optional<Cutoff> found) const;
     static void AbandonCommit(const FileReplacement& bank, const FileReplacement& vizi,
                               HistoryAppend* history) noexcept;
 

@@ -11,15 +11,17 @@ std::string Transact(Direction direction, const LedgerStore& store, const CoinEn
                      std::string_view balanceText, const RegionalSettings& regional,
                      const CaptionSink& showCaption) {
     // A commit of this process that failed after its balance rename may have left the tally
-    // temporary: ReadTallies reads the counts in it, and Commit installs it before it writes.
-    const NewLedger values =
-        TransactionValues(direction, store.ReadTallies(), entries, balanceText, regional);
-    const std::string caption = FormatMoney(values.balance, MoneyPattern::Plain, regional);
+    // temporary: the booking reads the counts in it, and installs it before it writes.
+    std::string caption;
     auto show = [&] {
         if (showCaption) showCaption(caption);
     };
     try {
-        store.Commit(values.balance, values.tallies, values.booking);
+        store.Book([&](const CoinTallies& stored) {
+            NewLedger values = TransactionValues(direction, stored, entries, balanceText, regional);
+            caption = FormatMoney(values.balance, MoneyPattern::Plain, regional);
+            return values;
+        });
     } catch (const LedgerError& error) {
         if (error.Kind() == ErrorKind::Unconfirmed) show();
         throw;

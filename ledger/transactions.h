@@ -5,9 +5,9 @@
 // header knows a window or Qt.
 //
 //   LoadBalance --ReadBalance, FormatMoney--> the caption at start-up
-//   Deposit / Withdraw(entry texts, balance caption)
-//     --ReadTallies--> stored counts ; --TransactionValues--> new balance and counts
-//     --LedgerStore::Commit--> Bank.dat and ViziRida.dat as one change --FormatMoney--> caption
+//   Deposit / Withdraw(entry texts, balance caption) --LedgerStore::Book:
+//     the stored counts --TransactionValues--> new balance, counts and history row
+//     --> Bank.dat and ViziRida.dat as one change, the row in History.csv --FormatMoney--> caption
 //
 // The files' side (format, names, durable replacement, lock) is laid out in ledger_store.h.
 // Text becomes a number in text_to_number.h and a number text in number_to_text.h; MixedValue
