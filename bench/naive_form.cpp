@@ -4,8 +4,19 @@
 // bar) and the same controls (four menus with nine entries, five entry boxes, five buttons, a
 // group box, twelve labels, one framed shape, a 250 ms clock timer), in Qt's default font and
 // palette, with no program icon, cursor, fonts of its own, ledger or printing.
+//
+//   moneysock_naive_form [DIRECTORY]
+//     with a directory, Actions > Add (Ctrl+A) saves the balance as a first program would:
+//     DIRECTORY/Bank.dat rewritten in place and synced, nothing else; the focus starts on the
+//     Add button, where no entry box claims Ctrl+A for itself. bench/run times that key from
+//     outside beside the program's (moneysock_deposit_probe): the least that the way from a
+//     key to a Qt Widgets handler costs.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -33,10 +44,13 @@ int main(int argc, char** argv) {
         {u"&View", {u"Calender", u"Interest Calculator", u"Show Time", u"Show Date"}},
         {u"&Actions", {u"Add", u"Subtract"}},
     };
+    QAction* add = nullptr;
     for (const auto& m : menus) {
         QMenu* menu = window.menuBar()->addMenu(QString::fromUtf16(m.menu));
         for (const char16_t* entry : m.entries) {
-            if (entry != nullptr) menu->addAction(QString::fromUtf16(entry));
+            if (entry == nullptr) continue;
+            QAction* action = menu->addAction(QString::fromUtf16(entry));
+            if (QStringView(entry) == u"Add") add = action;
         }
     }
 
@@ -48,7 +62,8 @@ int main(int argc, char** argv) {
     }
     auto* group = new QGroupBox(u"Operation"_s, inside);
     group->setGeometry(48, 152, 153, 153);
-    (new QPushButton(u"&Add"_s, group))->setGeometry(16, 32, 113, 41);
+    auto* addButton = new QPushButton(u"&Add"_s, group);
+    addButton->setGeometry(16, 32, 113, 41);
     (new QPushButton(u"&Subtract"_s, group))->setGeometry(16, 88, 113, 41);
     (new QPushButton(u"Exit"_s, inside))->setGeometry(40, 384, 81, 41);
     (new QPushButton(u"Interest Calculator"_s, inside))->setGeometry(144, 384, 81, 41);
@@ -76,6 +91,20 @@ int main(int argc, char** argv) {
     QObject::connect(&timer, &QTimer::timeout, clock,
                      [clock] { clock->setText(QTime::currentTime().toString()); });
     timer.start(250);
+
+    if (argc > 1) {
+        const QByteArray balanceFile =
+            QFile::encodeName(QFile::decodeName(argv[1]) + u"/Bank.dat"_s);
+        add->setShortcut(Qt::CTRL | Qt::Key_A);
+        QObject::connect(add, &QAction::triggered, [balanceFile] {
+            const int fd = ::open(balanceFile.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+            if (fd < 0) return;
+            constexpr char kBalance[] = "12.34\r\n";
+            if (::write(fd, kBalance, sizeof kBalance - 1) > 0) ::fsync(fd);
+            ::close(fd);
+        });
+        addButton->setFocus();
+    }
 
     window.show();
     return QApplication::exec();
