@@ -44,6 +44,7 @@ import sys
 import tempfile
 import threading
 import time
+import traceback
 
 SKIP = 77
 FILE_SYSTEMS = ("ext4", "xfs")
@@ -71,15 +72,25 @@ BOOT_TIMEOUT = 180
 # A boot under a working KVM takes about a second; one that has not reached the guest by this
 # time runs on an emulated KVM, and QEMU's own emulation is faster.
 KVM_BOOT_TIMEOUT = 30
+# The host waits for the guest in slices this long, so that it notices when it did not run
+# itself for a while (the whole machine paused or starved): that time is reported with a
+# silence, since it was no time in which the guest could answer.
+WAIT_SLICE = 0.5
+# QMP answers within milliseconds; a QEMU that does not answer in this time has hung.
+QMP_TIMEOUT = 20
 
 
 class Failure(Exception):
     pass
 
 
+class Silence(Failure):
+    """The guest said nothing for the line timeout, or its port closed."""
+
+
 class MachineLost(Failure):
-    """The resumed machine said not a word and QEMU closed or stayed silent: the host lost the
-    machine, which for the disk is one more cut at an early moment of the start."""
+    """The resumed machine did not answer the host's first word: no code of the ledger had run
+    in that start, and for the disk it is one more cut at an early moment of the start."""
 
 # A chain gives up after this many machines lost in a row on the same disk (a guest that fails
 # on that disk every time), or this many in all.
@@ -260,38 +271,109 @@ class Guest:
                 self.changed.notify_all()
 
     def wait_for(self, predicate, timeout=LINE_TIMEOUT):
-        """Waits until predicate(lines) holds; fails on an error line, an end or the timeout."""
-        deadline = time.monotonic() + timeout
+        """Waits until predicate(lines) holds; fails on an error line, and with a Silence on an
+        end or the timeout, saying what QEMU shows of the machine then."""
+        started = time.monotonic()
+        deadline = started + timeout
+        woken = started
+        host_stall = 0.0
         with self.changed:
             while not predicate(self.lines):
                 errors = [line for line in self.lines if word_of(line) == "error"]
                 if errors:
                     raise Failure(f"the guest reports: {errors[0]}\n{self.console_tail()}")
-                left = deadline - time.monotonic()
+                now = time.monotonic()
+                left = deadline - now
                 if self.closed or left <= 0:
-                    raise Failure(f"the guest stopped talking after {self.lines[-3:]}\n"
-                                  + self.console_tail())
-                self.changed.wait(left)
+                    how = "its port closed after" if self.closed else "nothing came for"
+                    raise Silence(f"the guest stopped talking after {self.lines[-3:]}: {how} "
+                                  f"{now - started:.1f} s, in which the host itself did not run "
+                                  f"for {host_stall:.1f} s at the most; "
+                                  f"{self.machine_report()}\n{self.console_tail()}")
+                self.changed.wait(min(left, WAIT_SLICE))
+                now = time.monotonic()
+                host_stall = max(host_stall, now - woken - WAIT_SLICE)
+                woken = now
 
     def say(self, line):
         self.sock.sendall(line.encode() + b"\n")
 
     def qmp(self, command, **arguments):
         if not hasattr(self, "control"):
-            self.control = self._connect(self.qmp_path).makefile("rw")
-            self.control.readline()
+            control = self._connect(self.qmp_path)
+            control.settimeout(QMP_TIMEOUT)
+            self.control = control.makefile("rw")
+            self._qmp_receive("the greeting", lambda reply: "QMP" in reply)
             self._qmp_send("qmp_capabilities")
         return self._qmp_send(command, **arguments)
 
     def _qmp_send(self, command, **arguments):
-        self.control.write(json.dumps({"execute": command, "arguments": arguments}) + "\n")
-        self.control.flush()
-        while True:
-            reply = json.loads(self.control.readline())
-            if "error" in reply:
-                raise Failure(f"QMP {command}: {reply['error']}")
-            if "return" in reply:
-                return reply["return"]
+        try:
+            self.control.write(json.dumps({"execute": command, "arguments": arguments}) + "\n")
+            self.control.flush()
+        except OSError as error:
+            raise Failure(f"QMP {command}: QEMU does not listen ({error!r}); "
+                          f"{self.ending()}") from error
+        reply = self._qmp_receive(command, lambda reply: "return" in reply or "error" in reply)
+        if "error" in reply:
+            raise Failure(f"QMP {command}: {reply['error']}")
+        return reply["return"]
+
+    def _qmp_receive(self, what, wanted):
+        """The next message that is `wanted`, skipping events."""
+        reply = {}
+        while not wanted(reply):
+            try:
+                line = self.control.readline()
+            except OSError as error:
+                raise Failure(f"QMP {what}: no answer from QEMU ({error!r})") from error
+            if not line:
+                raise Failure(f"QMP {what}: QEMU closed its monitor; {self.ending()}")
+            reply = json.loads(line)
+        return reply
+
+    def ending(self):
+        """How QEMU ended, once it has: its status and its output."""
+        try:
+            self.process.wait(QMP_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            return "QEMU still runs"
+        return (f"QEMU ended with status {self.process.returncode}: "
+                + self.process.stdout.read().decode(errors="replace").strip())
+
+    def monitor(self, command):
+        return self.qmp("human-monitor-command", **{"command-line": command})
+
+    def machine_report(self):
+        """What QEMU shows of a machine whose guest fell silent, read just before it is cut:
+        whether it runs, where the processor is and whether it halted to wait for an interrupt,
+        the interrupts pending, the host port's serial registers and the disk's request
+        counts."""
+        if self.process.poll() is not None:
+            return self.ending()
+        try:
+            status = self.qmp("query-status")["status"]
+            registers = self.monitor("info registers")
+            rip = re.search(r"RIP=(\S+)", registers)
+            halted = re.search(r"HLT=1", registers)
+            lapic = self.monitor("info lapic")
+            pending = [line.strip() for line in lapic.splitlines()
+                       if line.startswith(("IRR", "ISR", "Timer"))]
+            ioapic = [line.strip() for line in self.monitor("info pic").splitlines()
+                      if "IRR" in line]
+            # The host port's interrupt enable and line status registers (the second port, at
+            # 0x2f8): reading them takes no byte from its queue.
+            port = {name: self.monitor(f"i /b {address:#x}").split("=")[-1].strip()
+                    for name, address in (("IER", 0x2f9), ("LSR", 0x2fd))}
+            disks = [(d["device"] or d.get("qdev", "?"), d["stats"]["rd_operations"],
+                      d["stats"]["wr_operations"], d["stats"]["flush_operations"])
+                     for d in self.qmp("query-blockstats")]
+        except (Failure, OSError, ValueError, KeyError) as error:
+            return f"QMP did not tell the machine's state: {error!r}"
+        return (f"QEMU's machine {status}, the processor at "
+                f"{rip.group(1) if rip else '?'} {'halted' if halted else 'running'}; "
+                f"local APIC {pending}; I/O APIC {ioapic}; host port {port}; disk reads, writes, "
+                f"flushes {disks}")
 
     def cut(self):
         """The power cut: QEMU dies at once, with whatever its guest had not written."""
@@ -437,17 +519,15 @@ class Chain:
             guest.say(f"go {self.file_system} {fault}".rstrip())
             try:
                 guest.wait_for(lambda lines: said(lines, "found"))
-            except Failure as failure:
+            except Silence as silence:
                 if guest.lines:
                     raise
-                # Not a word from the guest: QEMU's port closed (QEMU is ending) or stayed
-                # silent. A start on the same disk tells a host that lost the machine from a
-                # guest that fails on this disk every time (the chain's limit then fails it).
-                guest.cut()
-                output = guest.process.stdout.read().decode(errors="replace").strip()
-                raise MachineLost(f"the machine said nothing ({failure}); QEMU's status "
-                                  f"{guest.process.returncode}, its output: "
-                                  f"{output or '(none)'}") from failure
+                # The guest did not even answer "mounting": the ledger's code had not begun in
+                # this start, so whatever went silent is the emulator or the host, not the
+                # program. The next start on the same disk checks everything as after any cut,
+                # so a lost machine cannot hide a lost deposit; a guest that never answers on
+                # this disk fails the chain's limit.
+                raise MachineLost(f"the machine did not answer the host ({silence})") from silence
             found = next(line for line in guest.lines if word_of(line) == "found").split()[1:]
             if set(found) - LEDGER_FILES - FILE_SYSTEM_FILES:
                 self.left_for_recovery += 1
@@ -503,7 +583,8 @@ class Chain:
                 except MachineLost as lost:
                     self.machines_lost += 1
                     lost_in_a_row += 1
-                    log(f"{self.file_system}: {lost}; the disk is checked by the next start")
+                    log(f"{self.file_system}, start {self.runs + 1}: {lost}\nthe disk is checked "
+                        f"by the next start")
                     if (lost_in_a_row >= MACHINES_LOST_IN_A_ROW or
                             self.machines_lost >= MACHINES_LOST_IN_ALL):
                         raise
@@ -516,6 +597,11 @@ class Chain:
                         f"balance {self.balance}")
         except Failure as failure:
             self.failures.append(f"{self.file_system}, start {self.runs + 1}: {failure}")
+        except Exception:
+            # A fault of the host's own check must fail the run too: a chain that ended here
+            # without a word would leave a run that passes on fewer cuts than asked.
+            self.failures.append(f"{self.file_system}, start {self.runs + 1}: the host's check "
+                                 f"broke:\n{traceback.format_exc()}")
         self.seconds = time.monotonic() - started
 
 

@@ -13,6 +13,7 @@
 //   go FILESYSTEM [no-syncs]                             (from the host) mount and start; with
 //                                                        no-syncs the ledger's syncs do nothing,
 //                                                        the fault the host must then see
+//   mounting FILESYSTEM                                  the host's word arrived; the mount starts
 //   found NAME...                                        the ledger directory as the cut left it
 //   opened BALANCE DOLLARS HALF QUARTERS DIMES NICKELS   the pair as the ledger reads it
 //   bytes BANK VIZI                                      both files' bytes: CR as \r, LF as \n,
@@ -28,6 +29,9 @@
 //
 // Deposit N moves the balance from N-1 to N and the dollar count with it, so the host can tell
 // an old pair from a new one and both from a torn one.
+//
+// When the port itself fails, there is nobody on it to tell: the reason goes to the kernel's
+// console (the first serial port), which the host shows when the guest falls silent.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -76,12 +80,29 @@ constexpr const char* kHostPort = "/dev/ttyS1";
     for (;;) ::pause();
 }
 
+// The kernel starts the first process without a console when the initramfs has no device
+// nodes yet; once devtmpfs is mounted, standard error goes to it.
+void OpenConsole() {
+    const int console = ::open("/dev/console", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (console < 0) return;
+    ::dup2(console, STDERR_FILENO);
+    ::close(console);
+}
+
+[[noreturn]] void PortFailed(const char* what, ssize_t result) {
+    const std::string text =
+        std::string("power-cut guest: ") + kHostPort + ": " + what +
+        (result == 0 ? " reached its end" : std::string(": ") + std::strerror(errno)) + "\n";
+    [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, text.data(), text.size());
+    Idle();
+}
+
 // The port to the host, raw, so that a line arrives as written.
 class HostPort {
 public:
     HostPort() {
         fd_ = ::open(kHostPort, O_RDWR | O_NOCTTY);
-        if (fd_ < 0) Idle();  // nobody to tell; the host times out and shows the console
+        if (fd_ < 0) PortFailed("open", fd_);
         termios settings{};
         if (::tcgetattr(fd_, &settings) == 0) {
             ::cfmakeraw(&settings);
@@ -97,10 +118,10 @@ public:
         while (written < text.size()) {
             const ssize_t n = ::write(fd_, text.data() + written, text.size() - written);
             if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) Idle();
+            if (n <= 0) PortFailed("write", n);
             written += static_cast<std::size_t>(n);
         }
-        ::tcdrain(fd_);
+        if (::tcdrain(fd_) != 0) PortFailed("drain", -1);
     }
 
     [[nodiscard]] std::string Hear() const {
@@ -109,7 +130,7 @@ public:
         for (;;) {
             const ssize_t n = ::read(fd_, &c, 1);
             if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) Idle();
+            if (n <= 0) PortFailed("read", n);
             if (c == '\n') return line;
             line += c;
         }
@@ -303,6 +324,7 @@ std::string HistoryReport(const ledger::LedgerStore& store) {
 
 int main() {
     ::mount("devtmpfs", "/dev", "devtmpfs", 0, nullptr);
+    OpenConsole();
     const HostPort host;
     try {
         LoadModules();
@@ -311,7 +333,9 @@ int main() {
         const std::string go = host.Hear();
         if (go.rfind("go ", 0) != 0) throw std::runtime_error("the host said " + go);
         const std::size_t options = go.find(' ', 3);
-        MountLedgerDisk(go.substr(3, options - 3));
+        const std::string fileSystemType = go.substr(3, options - 3);
+        host.Say("mounting " + fileSystemType);
+        MountLedgerDisk(fileSystemType);
         WithoutSyncs withoutSyncs;
         const bool noSyncs = options != std::string::npos && go.substr(options + 1) == "no-syncs";
         RunLedger(host, noSyncs ? withoutSyncs : ledger::PosixFileSystem());
