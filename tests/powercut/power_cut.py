@@ -89,8 +89,8 @@ class Silence(Failure):
 
 
 class MachineLost(Failure):
-    """The resumed machine did not answer the host's first word: no code of the ledger had run
-    in that start, and for the disk it is one more cut at an early moment of the start."""
+    """The resumed machine fell silent before the ledger ran (before "found"): for the disk it
+    is one more cut at an early moment of the start."""
 
 # A chain gives up after this many machines lost in a row on the same disk (a guest that fails
 # on that disk every time), or this many in all.
@@ -368,12 +368,36 @@ class Guest:
             disks = [(d["device"] or d.get("qdev", "?"), d["stats"]["rd_operations"],
                       d["stats"]["wr_operations"], d["stats"]["flush_operations"])
                      for d in self.qmp("query-blockstats")]
+            queue = self.disk_queue_report()
         except (Failure, OSError, ValueError, KeyError) as error:
             return f"QMP did not tell the machine's state: {error!r}"
         return (f"QEMU's machine {status}, the processor at "
                 f"{rip.group(1) if rip else '?'} {'halted' if halted else 'running'}; "
                 f"local APIC {pending}; I/O APIC {ioapic}; host port {port}; disk reads, writes, "
-                f"flushes {disks}")
+                f"flushes {disks}; {queue}")
+
+    def disk_queue_report(self):
+        """The disk's request queue as the device and as the guest's memory show it: a request
+        the guest made available that the device never took, or one the device used without
+        the guest seeing it, tells where a lost request went."""
+        device = "/machine/peripheral-anon/device[0]/virtio-backend"
+        status = self.monitor(f"info virtio-queue-status {device} 0")
+        fields = dict(re.findall(r"^\s*(\w+):[ \t]+(\S+)\s*?$", status, re.MULTILINE))
+        if "avail" not in fields:
+            return f"the disk's queue: {status.strip()}"
+        size = int(fields["num"])
+        avail, used = int(fields["avail"], 16), int(fields["used"], 16)
+
+        def guest_word(address):
+            return int(self.monitor(f"xp /1hx {address:#x}").split(":")[-1].strip(), 16)
+
+        guest = {"avail idx": guest_word(avail + 2), "used idx": guest_word(used + 2),
+                 "used event": guest_word(avail + 4 + 2 * size),
+                 "avail event": guest_word(used + 4 + 8 * size)}
+        device_side = {name: fields.get(name) for name in (
+            "inuse", "last_avail_idx", "shadow_avail_idx", "used_idx", "signalled_used",
+            "signalled_used_valid")}
+        return f"the disk's queue: device {device_side}, guest memory {guest}"
 
     def cut(self):
         """The power cut: QEMU dies at once, with whatever its guest had not written."""
@@ -520,14 +544,15 @@ class Chain:
             try:
                 guest.wait_for(lambda lines: said(lines, "found"))
             except Silence as silence:
-                if guest.lines:
+                if {word_of(line) for line in guest.lines} - {"mounting"}:
                     raise
-                # The guest did not even answer "mounting": the ledger's code had not begun in
-                # this start, so whatever went silent is the emulator or the host, not the
-                # program. The next start on the same disk checks everything as after any cut,
-                # so a lost machine cannot hide a lost deposit; a guest that never answers on
-                # this disk fails the chain's limit.
-                raise MachineLost(f"the machine did not answer the host ({silence})") from silence
+                # Silent before "found": no code of the ledger had run in this start, so what
+                # fell silent is the emulated machine (its disk or port), not the program. The
+                # next start on the same disk checks everything as after any cut, so a lost
+                # machine cannot hide a lost deposit; a guest that never gets through on this
+                # disk fails the chain's limit.
+                raise MachineLost(f"the machine fell silent before the ledger ran ({silence})"
+                                  ) from silence
             found = next(line for line in guest.lines if word_of(line) == "found").split()[1:]
             if set(found) - LEDGER_FILES - FILE_SYSTEM_FILES:
                 self.left_for_recovery += 1
