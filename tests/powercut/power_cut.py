@@ -697,8 +697,8 @@ def main():
             f"new pair {chain.cut_in_deposit['new']}), between deposits {chain.cut_between}, "
             f"during a recovery {chain.cut_in_recovery}; starts that found a commit to "
             f"recover {chain.left_for_recovery}; deposits lost {chain.lost}; starts that "
-            f"checked History.csv {chain.history_checked}; machines lost before their guest "
-            f"spoke {chain.machines_lost}")
+            f"checked History.csv {chain.history_checked}; machines lost before the ledger "
+            f"ran {chain.machines_lost}")
         for failure in chain.failures:
             print(f"FAIL: {failure}")
             failed = True
