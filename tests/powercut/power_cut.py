@@ -223,19 +223,19 @@ class Guest:
         self.closed = False
         try:
             self.sock = self._connect(self.port)
+            self.reader = threading.Thread(target=self._read, daemon=True)
+            self.reader.start()
+            if incoming:
+                # A byte sent while the state loads would be overwritten by the saved port's.
+                deadline = time.monotonic() + LINE_TIMEOUT
+                while self.qmp("query-status")["status"] != "running":
+                    if time.monotonic() > deadline:
+                        raise Failure(f"the saved machine never ran: {self.qmp('query-status')}")
+                    time.sleep(0.02)
         except BaseException:
             self.process.kill()
             self.process.wait()
             raise
-        self.reader = threading.Thread(target=self._read, daemon=True)
-        self.reader.start()
-        if incoming:
-            # A byte sent while the state loads would be overwritten by the saved port's.
-            deadline = time.monotonic() + LINE_TIMEOUT
-            while self.qmp("query-status")["status"] != "running":
-                if time.monotonic() > deadline:
-                    raise Failure(f"the saved machine never ran: {self.qmp('query-status')}")
-                time.sleep(0.02)
 
     def _connect(self, path):
         deadline = time.monotonic() + LINE_TIMEOUT
