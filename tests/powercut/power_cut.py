@@ -544,7 +544,7 @@ class Chain:
             try:
                 guest.wait_for(lambda lines: said(lines, "found"))
             except Silence as silence:
-                if {word_of(line) for line in guest.lines} - {"mounting"}:
+                if {word_of(line) for line in guest.lines} - {"ready", "mounting"}:
                     raise
                 # Silent before "found": no code of the ledger had run in this start, so what
                 # fell silent is the emulated machine (its disk or port), not the program. The
