@@ -200,7 +200,13 @@ class Guest:
             if os.path.exists(path):
                 os.unlink(path)
         command = [
-            "qemu-system-x86_64", "-accel", accelerator, "-m", "128", "-smp", "1",
+            # One processor, but room for a second: QEMU's emulation of a machine that can
+            # only ever have one processor leaves out the guest's memory barriers, while the
+            # emulated disk runs in another thread of QEMU. The disk's queue then loses a
+            # completion now and then (the guest's driver and the device each read the
+            # other's index before their own write is seen), and the guest waits for it for
+            # ever. With a second possible processor the barriers stay in.
+            "qemu-system-x86_64", "-accel", accelerator, "-m", "128", "-smp", "1,maxcpus=2",
             "-nodefaults", "-nographic", "-no-reboot", "-display", "none",
             "-kernel", kernel, "-initrd", initramfs,
             "-append", "console=ttyS0 panic=-1 quiet mitigations=off tsc=reliable no_timer_check",
@@ -547,8 +553,10 @@ class Chain:
                 if {word_of(line) for line in guest.lines} - {"ready", "mounting"}:
                     raise
                 # Silent before "found": no code of the ledger had run in this start, so what
-                # fell silent is the emulated machine (its disk or port), not the program. The
-                # next start on the same disk checks everything as after any cut, so a lost
+                # fell silent is the emulated machine (its disk or port), not the program; the
+                # one such fault known, a disk completion lost for want of memory barriers, is
+                # prevented where QEMU starts (maxcpus=2); the report says where any other stands.
+                # The next start on the same disk checks everything as after any cut, so a lost
                 # machine cannot hide a lost deposit; a guest that never gets through on this
                 # disk fails the chain's limit.
                 raise MachineLost(f"the machine fell silent before the ledger ran ({silence})"
