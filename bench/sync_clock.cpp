@@ -42,34 +42,17 @@ bool InLedger(const char* path) {
            std::strncmp(path, directory, std::strlen(directory)) == 0;
 }
 
-// Every sync is reported; of the looks and creations only the first of a booking, the first
-// after a pause of kPauseNs without a report, and the first creation, which is all the split
-// needs.
-constexpr std::int64_t kPauseNs = 50'000'000;
-
+// Every call is reported: a report is a read of the clock and two stores, so there is no need
+// to pick. The probe takes the first look, the first creation and the syncs of each booking.
 void Report(SyncClockKind kind) {
-    static std::int64_t lastReport = 0;
-    static bool createdSincePause = false;
+    if (clockLog == nullptr) return;
     const int error = errno;
     timespec now{};
     ::clock_gettime(CLOCK_MONOTONIC, &now);
     const std::int64_t ns = std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
-    const bool paused = ns - lastReport > kPauseNs;
-    if (paused) createdSincePause = false;
-    bool report = kind == SyncClockKind::Sync || paused;
-    if (kind == SyncClockKind::Create && !createdSincePause) {
-        createdSincePause = true;
-        report = true;
-    }
-    if (report) {
-        lastReport = ns;
-        if (clockLog != nullptr) {
-            const std::uint32_t index = clockLog->count.load(std::memory_order_relaxed);
-            clockLog->events[index % SyncClockLog::kCapacity] = {
-                ns, static_cast<std::int32_t>(kind), 0};
-            clockLog->count.store(index + 1, std::memory_order_release);
-        }
-    }
+    const std::uint32_t index = clockLog->count.load(std::memory_order_relaxed);
+    clockLog->events[index % SyncClockLog::kCapacity] = {ns, static_cast<std::int32_t>(kind), 0};
+    clockLog->count.store(index + 1, std::memory_order_release);
     errno = error;
 }
 
